@@ -1,0 +1,3 @@
+target_sources(tessaline PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ActivationFactory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MurrelHandler.cpp)

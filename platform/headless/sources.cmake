@@ -1,0 +1,2 @@
+target_sources(brivel_headless PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/HeadlessPlatform.cpp)

@@ -1,0 +1,44 @@
+#pragma once
+// A test on the headless backend: a fresh platform per test, a private data folder, and a
+// check that no failure escaped a handler unless the test said how many would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace brivel::testing {
+
+// A folder for the test's files, removed when it goes out of scope.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The failures this test expects to escape handlers.
+    void ExpectUnhandledFailures(std::size_t count) { expectedFailures_ = count; }
+
+    platform::headless::HeadlessPlatform& Platform() { return *platform_; }
+    void RunUntilIdle() { platform_->RunUntilIdle(); }
+    void AdvanceTime(platform::core::TimeSpan by) { platform_->AdvanceTime(by); }
+    // A folder of this test's own, removed afterwards.
+    const std::filesystem::path& DataRoot() const { return dataRoot_->Path(); }
+
+private:
+    std::shared_ptr<platform::headless::HeadlessPlatform> platform_;
+    std::unique_ptr<TempFolder> dataRoot_;
+    std::size_t expectedFailures_ = 0;
+};
+
+}  // namespace brivel::testing

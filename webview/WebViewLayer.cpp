@@ -1,0 +1,2 @@
+// The web view layer's sources are added beside this file.
+namespace webview {}
