@@ -1,14 +1,15 @@
 #include "platform/core/ApiInformation.h"
 
-#include <atomic>
 #include <memory>
+
+#include "platform/core/Snapshot.h"
 
 namespace platform::core {
 
 namespace {
-std::atomic<std::shared_ptr<const FeatureTable>> table{std::make_shared<const FeatureTable>()};
+Snapshot<const FeatureTable> table{std::make_shared<const FeatureTable>()};
 
-std::shared_ptr<const FeatureTable> Table() { return table.load(std::memory_order_acquire); }
+std::shared_ptr<const FeatureTable> Table() { return table.Load(); }
 
 bool HasMember(const std::set<std::string, std::less<>>& set, std::string_view type, std::string_view member) {
     std::string key;
@@ -40,7 +41,7 @@ bool ApiInformation::IsApiContractPresent(std::string_view contractName, std::ui
 }
 
 void ApiInformation::SetFeatureTable(FeatureTable next) {
-    table.store(std::make_shared<const FeatureTable>(std::move(next)), std::memory_order_release);
+    table.Store(std::make_shared<const FeatureTable>(std::move(next)));
 }
 
 FeatureTable ApiInformation::CurrentFeatureTable() { return *Table(); }

@@ -1,5 +1,7 @@
 #include "platform/core/Event.h"
 
+#include <atomic>
+
 namespace platform::core::detail {
 
 EventToken NextEventToken() noexcept {

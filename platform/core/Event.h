@@ -2,7 +2,6 @@
 // Events with registration tokens. Adding and removing are mutually exclusive per event and
 // replace the handler list as a whole; a raise works on the list as it stood when the raise
 // began and never blocks on a concurrent add or remove.
-#include <atomic>
 #include <compare>
 #include <cstdint>
 #include <exception>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Errors.h"
+#include "platform/core/Snapshot.h"
 
 namespace platform::core {
 
@@ -40,21 +40,22 @@ public:
     EventToken Add(Handler handler) {
         const EventToken token = detail::NextEventToken();
         std::lock_guard lock(writeMutex_);
-        auto next = std::make_shared<List>(Snapshot() ? *Snapshot() : List{});
+        const auto current = Current();
+        auto next = std::make_shared<List>(current ? *current : List{});
         next->emplace_back(token, std::move(handler));
-        list_.store(std::move(next), std::memory_order_release);
+        list_.Store(std::move(next));
         return token;
     }
 
     void Remove(EventToken token) {
         std::lock_guard lock(writeMutex_);
-        auto current = Snapshot();
+        auto current = Current();
         if (!current) return;
         auto next = std::make_shared<List>();
         next->reserve(current->size());
         for (const auto& entry : *current)
             if (entry.first != token) next->push_back(entry);
-        list_.store(std::move(next), std::memory_order_release);
+        list_.Store(std::move(next));
     }
 
     EventToken operator+=(Handler handler) { return Add(std::move(handler)); }
@@ -64,7 +65,7 @@ public:
     // ends the raise and reaches the caller.
     template <class... A>
     bool Raise(A&&... args) const {
-        const auto list = Snapshot();
+        const auto list = Current();
         if (!list || list->empty()) return false;
         for (const auto& entry : *list) entry.second(args...);
         return true;
@@ -73,7 +74,7 @@ public:
     // As Raise, but a handler's failure is reported as unhandled and the next handler still runs.
     template <class... A>
     void RaiseGuarded(std::string_view origin, A&&... args) const {
-        const auto list = Snapshot();
+        const auto list = Current();
         if (!list) return;
         for (const auto& entry : *list) {
             try {
@@ -86,16 +87,16 @@ public:
 
     bool HasHandlers() const { return Count() != 0; }
     std::size_t Count() const {
-        const auto list = Snapshot();
+        const auto list = Current();
         return list ? list->size() : 0;
     }
 
 private:
     using List = std::vector<std::pair<EventToken, Handler>>;
-    std::shared_ptr<const List> Snapshot() const { return list_.load(std::memory_order_acquire); }
+    std::shared_ptr<const List> Current() const { return list_.Load(); }
 
     std::mutex writeMutex_;
-    std::atomic<std::shared_ptr<const List>> list_;
+    Snapshot<const List> list_;
 };
 
 }  // namespace platform::core
