@@ -1,1 +1,3 @@
-target_sources(brivel_webview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/WebViewLayer.cpp)
+target_sources(brivel_webview PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/UserAgent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserAgentManager.cpp)

@@ -4,18 +4,26 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 
 namespace platform::core {
 
 namespace {
 std::atomic<std::uint64_t> giveBacks{0};
+std::atomic<std::int64_t> lastTrim{0};
+// Trimming walks every heap arena; requests closer together than this share one trim.
+constexpr std::int64_t trimSpacingNs = 50'000'000;
 std::atomic<std::int64_t> pressure{0};
 }  // namespace
 
 void MemoryManager::GiveMemoryBack() noexcept {
-    malloc_trim(0);
     giveBacks.fetch_add(1, std::memory_order_relaxed);
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::int64_t last = lastTrim.load(std::memory_order_relaxed);
+    if (now - last < trimSpacingNs) return;
+    if (lastTrim.compare_exchange_strong(last, now, std::memory_order_relaxed)) malloc_trim(0);
 }
 
 std::uint64_t MemoryManager::GiveBackCount() noexcept { return giveBacks.load(std::memory_order_relaxed); }

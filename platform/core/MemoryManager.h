@@ -9,7 +9,8 @@ namespace platform::core {
 
 class MemoryManager {
 public:
-    // Returns freed heap memory to the system.
+    // Returns freed heap memory to the system. Requests in quick succession (a page sending
+    // many messages) are served by one trim; every request is counted.
     static void GiveMemoryBack() noexcept;
     static std::uint64_t GiveBackCount() noexcept;
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/core/MemoryManager.h"
 #include "platform/core/ThreadPool.h"
 
 namespace platform::headless {
@@ -15,6 +16,7 @@ HeadlessPlatform::HeadlessPlatform()
 std::shared_ptr<HeadlessPlatform> HeadlessPlatform::Install() {
     auto platform = std::shared_ptr<HeadlessPlatform>(new HeadlessPlatform());
     InstallBackend(platform);
+    ApiInformation::SetFeatureTable(DesktopFeatures());
     platform->installed_ = true;
     platform->main_ = platform->CreateViewDispatcher("main");
     platform->mainScope_ = std::make_unique<ExecutionContext::Scope>(platform->main_);
@@ -22,6 +24,16 @@ std::shared_ptr<HeadlessPlatform> HeadlessPlatform::Install() {
 }
 
 HeadlessPlatform::~HeadlessPlatform() { Shutdown(); }
+
+FeatureTable HeadlessPlatform::DesktopFeatures() {
+    FeatureTable table;
+    table.contracts.emplace(std::string(UniversalApiContract), 7);
+    return table;
+}
+
+void HeadlessPlatform::RaiseMemoryUsageIncreased() {
+    ThreadPool::RunAsync([] { MemoryManager::AppMemoryUsageIncreased().RaiseGuarded("AppMemoryUsageIncreased"); });
+}
 
 std::shared_ptr<CoreDispatcher> HeadlessPlatform::CreateViewDispatcher(std::string name) {
     auto dispatcher = CoreDispatcher::Create(std::move(name));
@@ -67,7 +79,10 @@ void HeadlessPlatform::RunUntilIdle(std::chrono::milliseconds limit) {
 void HeadlessPlatform::AdvanceTime(TimeSpan by) {
     RunUntilIdle();
     const Clock::time_point target = VirtualNow() + by;
-    for (;;) {
+    // A timer that re-arms with no interval would otherwise hold time still forever.
+    constexpr std::size_t maximumFirings = 1'000'000;
+    for (std::size_t firings = 0;; ++firings) {
+        if (firings == maximumFirings) throw std::runtime_error("headless loop: timers fire without time passing");
         std::function<void()> callback;
         {
             std::lock_guard lock(mutex_);

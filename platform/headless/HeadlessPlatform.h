@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/ApiInformation.h"
 #include "platform/core/Backend.h"
 #include "platform/core/Dispatcher.h"
 
@@ -34,6 +35,12 @@ public:
     void AdvanceTime(core::TimeSpan by);
     core::Clock::time_point VirtualNow() const;
     std::size_t PendingTimers() const;
+
+    // What a current Linux desktop reports: the universal API contract up to version 7, no
+    // phone-only types. Installed with the platform; tests change it with ApiInformation.
+    static core::FeatureTable DesktopFeatures();
+    // As the system does when the process's memory use rises (raised from a pool thread).
+    void RaiseMemoryUsageIncreased();
 
     // Ends the loop: shuts every view's dispatcher down and uninstalls the backend.
     void Shutdown();

@@ -1,2 +1,3 @@
 target_sources(brivel_headless PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HeadlessPlatform.cpp)
+target_sources(brivel_headless PRIVATE ${CMAKE_CURRENT_LIST_DIR}/HeadlessSystem.cpp)

@@ -3,6 +3,9 @@
 #include <stdlib.h>
 
 #include "platform/core/Errors.h"
+#include "platform/storage/ApplicationData.h"
+#include "platform/system/DeviceInformation.h"
+#include "platform/web/UrlMonikerSession.h"
 
 namespace brivel::testing {
 
@@ -21,9 +24,19 @@ void HeadlessTest::SetUp() {
     platform::core::ResetUnhandledFailureCount();
     dataRoot_ = std::make_unique<TempFolder>();
     platform_ = platform::headless::HeadlessPlatform::Install();
+    system_ = platform::headless::HeadlessSystem::Install();
+    platform::system::SetDeviceFacts({.productName = "Brivel Test Desktop",
+                                      .manufacturer = "Brivel Test Maker",
+                                      .deviceFamily = std::string(platform::system::DesktopDeviceFamily),
+                                      .operatingSystem = "Linux"});
+    platform::web::UrlMonikerSession::Reset();
+    const auto& root = dataRoot_->Path();
+    if (configureApplicationData_)
+        platform::storage::ApplicationData::Configure({root / "local", root / "temp", root / "local" / "settings.json"});
 }
 
 void HeadlessTest::TearDown() {
+    system_.reset();  // cancels open dialogs and held launches while the loop still runs
     platform_->Shutdown();
     platform_.reset();
     dataRoot_.reset();

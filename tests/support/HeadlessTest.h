@@ -1,12 +1,14 @@
 #pragma once
-// A test on the headless backend: a fresh platform per test, a private data folder, and a
-// check that no failure escaped a handler unless the test said how many would.
+// A test on the headless backend: a fresh platform and simulated device per test (a Linux
+// desktop), application data in a private folder, and a check that no failure escaped a
+// handler unless the test said how many would.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/HeadlessSystem.h"
 
 namespace brivel::testing {
 
@@ -23,6 +25,11 @@ private:
 
 class HeadlessTest : public ::testing::Test {
 protected:
+    HeadlessTest() = default;
+    // For tests of what happens before the program has said where its data lives.
+    struct WithoutApplicationData {};
+    explicit HeadlessTest(WithoutApplicationData) : configureApplicationData_(false) {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -30,6 +37,7 @@ protected:
     void ExpectUnhandledFailures(std::size_t count) { expectedFailures_ = count; }
 
     platform::headless::HeadlessPlatform& Platform() { return *platform_; }
+    platform::headless::HeadlessSystem& System() { return *system_; }
     void RunUntilIdle() { platform_->RunUntilIdle(); }
     void AdvanceTime(platform::core::TimeSpan by) { platform_->AdvanceTime(by); }
     // A folder of this test's own, removed afterwards.
@@ -37,8 +45,10 @@ protected:
 
 private:
     std::shared_ptr<platform::headless::HeadlessPlatform> platform_;
+    std::shared_ptr<platform::headless::HeadlessSystem> system_;
     std::unique_ptr<TempFolder> dataRoot_;
     std::size_t expectedFailures_ = 0;
+    bool configureApplicationData_ = true;
 };
 
 }  // namespace brivel::testing

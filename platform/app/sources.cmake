@@ -1,0 +1,2 @@
+target_sources(brivel_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Package.cpp)

@@ -1,0 +1,32 @@
+#pragma once
+// Hands an address or a file to whatever the system opens it with.
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/Async.h"
+#include "platform/core/Uri.h"
+
+namespace platform::system {
+
+class LauncherBackend {
+public:
+    virtual ~LauncherBackend() = default;
+    // true when an application was started for the address or the file.
+    virtual core::IAsyncOperation<bool> LaunchUri(const core::Uri& uri) = 0;
+    virtual core::IAsyncOperation<bool> LaunchFile(const std::filesystem::path& file) = 0;
+};
+
+// Process-wide; a null backend uninstalls.
+void InstallLauncherBackend(std::shared_ptr<LauncherBackend> backend) noexcept;
+void UninstallLauncherBackend(const std::shared_ptr<LauncherBackend>& expected) noexcept;
+
+class Launcher {
+public:
+    Launcher() = delete;
+
+    // Both throw HResultError(E_IllegalMethodCall) when no backend is installed.
+    static core::IAsyncOperation<bool> LaunchUriAsync(const core::Uri& uri);
+    static core::IAsyncOperation<bool> LaunchFileAsync(const std::filesystem::path& file);
+};
+
+}  // namespace platform::system

@@ -1,0 +1,19 @@
+#include "platform/system/PowerManager.h"
+
+#include "platform/system/BackendSlot.h"
+
+namespace platform::system {
+
+namespace {
+constinit BackendSlot<PowerBackend> installed;
+}
+
+void InstallPowerBackend(std::shared_ptr<PowerBackend> backend) noexcept { installed.Install(std::move(backend)); }
+
+void UninstallPowerBackend(const std::shared_ptr<PowerBackend>& expected) noexcept { installed.Uninstall(expected); }
+
+system::EnergySaverStatus PowerManager::EnergySaverStatus() {
+    return installed.Require("PowerManager")->GetEnergySaverStatus();
+}
+
+}  // namespace platform::system
