@@ -1,0 +1,35 @@
+#pragma once
+// A key with modifiers that invokes an element as its click would, wherever focus is in the view.
+#include <memory>
+
+#include "platform/core/Event.h"
+#include "platform/ui/DependencyObject.h"
+#include "platform/ui/Input.h"
+
+namespace platform::ui {
+
+class UIElement;
+
+class KeyboardAcceleratorInvokedEventArgs {
+public:
+    std::shared_ptr<UIElement> Element;
+    bool Handled = false;
+};
+
+class KeyboardAccelerator : public DependencyObject {
+public:
+    std::string_view TypeName() const override { return "KeyboardAccelerator"; }
+    VirtualKey Key = VirtualKey::None;
+    VirtualKeyModifiers Modifiers = VirtualKeyModifiers::None;
+    bool IsEnabled = true;
+    core::Event<KeyboardAccelerator&, KeyboardAcceleratorInvokedEventArgs&> Invoked;
+};
+
+// Elements that an accelerator invokes (buttons invoke their click).
+class IAcceleratorTarget {
+public:
+    virtual ~IAcceleratorTarget() = default;
+    virtual void InvokeFromAccelerator() = 0;
+};
+
+}  // namespace platform::ui

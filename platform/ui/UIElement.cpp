@@ -1,0 +1,251 @@
+#include "platform/ui/UIElement.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/ui/FocusManager.h"
+#include "platform/ui/KeyboardAccelerator.h"
+
+namespace platform::ui {
+
+const DependencyProperty& UIElement::VisibilityProperty() {
+    static const auto& p = DependencyProperty::Register("Visibility", "UIElement", Visibility::Visible);
+    return p;
+}
+const DependencyProperty& UIElement::OpacityProperty() {
+    static const auto& p = DependencyProperty::Register("Opacity", "UIElement", 1.0);
+    return p;
+}
+const DependencyProperty& UIElement::IsHitTestVisibleProperty() {
+    static const auto& p = DependencyProperty::Register("IsHitTestVisible", "UIElement", true);
+    return p;
+}
+const DependencyProperty& UIElement::ContextFlyoutProperty() {
+    static const auto& p = DependencyProperty::Register("ContextFlyout", "UIElement", std::shared_ptr<FlyoutBase>());
+    return p;
+}
+const DependencyProperty& UIElement::AccessKeyProperty() {
+    static const auto& p = DependencyProperty::Register("AccessKey", "UIElement", std::string());
+    return p;
+}
+
+UIElement::UIElement() = default;
+
+UIElement::~UIElement() = default;
+
+void UIElement::Adopt(const ElementPtr& child) {
+    if (!child) return;
+    if (auto previous = child->parent_.lock(); previous && previous.get() != this) previous->Release(child);
+    child->parent_ = std::static_pointer_cast<UIElement>(shared_from_this());
+    if (loaded_ && !child->loaded_) child->NotifyLoaded();
+}
+
+void UIElement::Release(const ElementPtr& child) {
+    if (!child || child->parent_.lock().get() != this) return;
+    if (child->loaded_) child->NotifyUnloaded();
+    child->parent_.reset();
+}
+
+void UIElement::NotifyInheritedChanged(const DependencyProperty& property) {
+    for (const auto& child : VisualChildren()) {
+        if (!child || child->HasLocalValue(property)) continue;
+        child->PropertyChanged.Raise(*child, property);
+        child->NotifyInheritedChanged(property);
+    }
+}
+
+void UIElement::NotifyLoaded() {
+    if (loaded_) return;
+    loaded_ = true;
+    for (const auto& child : VisualChildren())
+        if (child) child->NotifyLoaded();
+    OnLoaded();
+}
+
+void UIElement::NotifyUnloaded() {
+    if (!loaded_) return;
+    loaded_ = false;
+    FocusManager::ForgetSubtree(*this);
+    for (const auto& child : VisualChildren())
+        if (child) child->NotifyUnloaded();
+    OnUnloaded();
+}
+
+bool UIElement::Focus(ui::FocusState state) {
+    return FocusManager::TryFocus(std::static_pointer_cast<UIElement>(shared_from_this()), state);
+}
+
+template <class Args, class... A>
+bool UIElement::Route(core::Event<UIElement&, Args&> UIElement::*event, std::string_view name, A&&... values) {
+    Args args{};
+    args.OriginalSource = std::static_pointer_cast<UIElement>(shared_from_this());
+    if constexpr (sizeof...(values) > 0) {
+        auto assign = [&args](auto&&... v) { (v(args), ...); };
+        assign(std::forward<A>(values)...);
+    }
+    for (ElementPtr current = args.OriginalSource; current && !args.Handled; current = current->Parent())
+        ((*current).*event).RaiseGuarded(name, *current, args);
+    return args.Handled;
+}
+
+bool UIElement::RaiseTapped(Point position) {
+    return Route(&UIElement::Tapped, "Tapped", [&](TappedRoutedEventArgs& a) { a.Position = position; });
+}
+
+bool UIElement::RaiseRightTapped(Point position, PointerDeviceType device) {
+    return Route(&UIElement::RightTapped, "RightTapped", [&](RightTappedRoutedEventArgs& a) {
+        a.Position = position;
+        a.PointerDeviceType = device;
+    });
+}
+
+bool UIElement::RaiseHolding(Point position, HoldingState state) {
+    return Route(&UIElement::Holding, "Holding", [&](HoldingRoutedEventArgs& a) {
+        a.Position = position;
+        a.HoldingState = state;
+        a.PointerDeviceType = PointerDeviceType::Touch;
+    });
+}
+
+bool UIElement::RaisePointerEntered(const PointerPoint& point) {
+    return Route(&UIElement::PointerEntered, "PointerEntered", [&](PointerRoutedEventArgs& a) { a.Point = point; });
+}
+
+bool UIElement::RaisePointerExited(const PointerPoint& point) {
+    return Route(&UIElement::PointerExited, "PointerExited", [&](PointerRoutedEventArgs& a) { a.Point = point; });
+}
+
+bool UIElement::RaisePointerPressed(const PointerPoint& point) {
+    return Route(&UIElement::PointerPressed, "PointerPressed", [&](PointerRoutedEventArgs& a) { a.Point = point; });
+}
+
+bool UIElement::RaiseKeyDown(VirtualKey key, VirtualKeyModifiers modifiers) {
+    KeyRoutedEventArgs args;
+    args.OriginalSource = std::static_pointer_cast<UIElement>(shared_from_this());
+    args.Key = key;
+    args.Modifiers = modifiers;
+    for (ElementPtr current = args.OriginalSource; current && !args.Handled; current = current->Parent()) {
+        current->KeyDown.RaiseGuarded("KeyDown", *current, args);
+        if (!args.Handled) args.Handled = current->OnKeyDown(args);
+    }
+    if (args.Handled) return true;
+    return InvokeAccelerators(key, modifiers);
+}
+
+bool UIElement::InvokeAccelerators(VirtualKey key, VirtualKeyModifiers modifiers) {
+    // The focused element's own chain first, then anywhere else in the same tree.
+    ElementPtr root = std::static_pointer_cast<UIElement>(shared_from_this());
+    while (root->Parent()) root = root->Parent();
+    bool handled = false;
+    VisitTree(root, [&](const ElementPtr& element) {
+        if (element->Visibility() != Visibility::Visible) return true;
+        for (const auto& accelerator : element->accelerators_) {
+            if (!accelerator || !accelerator->IsEnabled || accelerator->Key != key || accelerator->Modifiers != modifiers)
+                continue;
+            KeyboardAcceleratorInvokedEventArgs args;
+            args.Element = element;
+            accelerator->Invoked.RaiseGuarded("KeyboardAccelerator.Invoked", *accelerator, args);
+            if (!args.Handled) {
+                if (auto* target = dynamic_cast<IAcceleratorTarget*>(element.get())) {
+                    target->InvokeFromAccelerator();
+                    args.Handled = true;
+                }
+            }
+            if (args.Handled) {
+                handled = true;
+                return false;
+            }
+        }
+        return true;
+    });
+    return handled;
+}
+
+bool UIElement::RaiseContextRequested(std::optional<Point> position) {
+    ContextRequestedEventArgs args;
+    args.OriginalSource = std::static_pointer_cast<UIElement>(shared_from_this());
+    args.Position = position;
+    for (ElementPtr current = args.OriginalSource; current && !args.Handled; current = current->Parent())
+        current->ContextRequested.RaiseGuarded("ContextRequested", *current, args);
+    return args.Handled;
+}
+
+bool VisitTree(const ElementPtr& root, const std::function<bool(const ElementPtr&)>& visit) {
+    if (!root) return true;
+    if (!visit(root)) return false;
+    for (const auto& child : root->VisualChildren())
+        if (!VisitTree(child, visit)) return false;
+    return true;
+}
+
+// FocusManager
+
+namespace {
+struct FocusTable {
+    std::mutex mutex;
+    std::map<const core::CoreDispatcher*, std::weak_ptr<UIElement>> focused;
+};
+FocusTable& Focus() {
+    static FocusTable* table = new FocusTable();
+    return *table;
+}
+}  // namespace
+
+ElementPtr FocusManager::GetFocusedElement() {
+    const auto dispatcher = core::CoreDispatcher::Current();
+    auto& table = Focus();
+    std::lock_guard lock(table.mutex);
+    const auto found = table.focused.find(dispatcher.get());
+    return found == table.focused.end() ? nullptr : found->second.lock();
+}
+
+bool FocusManager::TryFocus(const ElementPtr& element, ui::FocusState state) {
+    if (!element || state == ui::FocusState::Unfocused || !element->IsFocusable() ||
+        element->Visibility() != Visibility::Visible)
+        return false;
+    const ElementPtr old = GetFocusedElement();
+    if (old == element) {
+        element->focusState_ = state;
+        return true;
+    }
+    GettingFocusEventArgs getting;
+    getting.OriginalSource = element;
+    getting.OldFocusedElement = old;
+    getting.NewFocusedElement = element;
+    getting.FocusState = static_cast<int>(state);
+    for (ElementPtr current = element; current && !getting.Handled; current = current->Parent())
+        current->GettingFocus.RaiseGuarded("GettingFocus", *current, getting);
+    if (getting.Cancel) return false;
+    {
+        auto& table = Focus();
+        std::lock_guard lock(table.mutex);
+        table.focused[element->Dispatcher().get()] = element;
+    }
+    if (old) {
+        old->focusState_ = ui::FocusState::Unfocused;
+        RoutedEventArgs lost;
+        lost.OriginalSource = old;
+        for (ElementPtr current = old; current && !lost.Handled; current = current->Parent())
+            current->LostFocus.RaiseGuarded("LostFocus", *current, lost);
+    }
+    element->focusState_ = state;
+    RoutedEventArgs got;
+    got.OriginalSource = element;
+    for (ElementPtr current = element; current && !got.Handled; current = current->Parent())
+        current->GotFocus.RaiseGuarded("GotFocus", *current, got);
+    return true;
+}
+
+void FocusManager::ForgetSubtree(const UIElement& element) {
+    const ElementPtr focused = GetFocusedElement();
+    for (ElementPtr current = focused; current; current = current->Parent()) {
+        if (current.get() != &element) continue;
+        focused->focusState_ = ui::FocusState::Unfocused;
+        auto& table = Focus();
+        std::lock_guard lock(table.mutex);
+        table.focused.erase(element.Dispatcher().get());
+        return;
+    }
+}
+
+}  // namespace platform::ui
