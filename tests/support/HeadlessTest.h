@@ -38,6 +38,8 @@ protected:
 
     platform::headless::HeadlessPlatform& Platform() { return *platform_; }
     platform::headless::HeadlessSystem& System() { return *system_; }
+    // Leaves the test without system services (calls to them then fail as illegal calls).
+    void UninstallSystemServices() { system_.reset(); }
     void RunUntilIdle() { platform_->RunUntilIdle(); }
     void AdvanceTime(platform::core::TimeSpan by) { platform_->AdvanceTime(by); }
     // A folder of this test's own, removed afterwards.

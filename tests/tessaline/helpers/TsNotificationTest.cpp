@@ -19,19 +19,7 @@ using Tessaline::Classes::TsNotification;
 
 namespace {
 
-class TsNotificationTest : public brivel::testing::HeadlessTest {
-protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        system_ = HeadlessSystem::Install();
-    }
-    void TearDown() override {
-        system_.reset();
-        HeadlessTest::TearDown();
-    }
-
-    std::shared_ptr<HeadlessSystem> system_;
-};
+using TsNotificationTest = brivel::testing::HeadlessTest;
 
 TsNotification Plain() {
     return TsNotification("New version", "Brivel 2.0 is ready", std::nullopt, std::nullopt, std::nullopt);
@@ -155,12 +143,12 @@ TEST_F(TsNotificationTest, ShowingBuildsAndShowsANewToastEachTime) {
     notification.Content = "other.pdf";
     notification.ShowNotification();
 
-    const auto shown = system_->ShownToasts();
+    const auto shown = System().ShownToasts();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].View.Texts, (std::vector<std::string>{"Download failed", "report.pdf"}));
     EXPECT_EQ(shown[1].View.Texts, (std::vector<std::string>{"Download failed", "other.pdf"}));
     EXPECT_EQ(shown[0].ExpirationTime, notification.Time);
 
-    system_.reset();
+    UninstallSystemServices();
     EXPECT_THROW(notification.ShowNotification(), platform::core::HResultError) << "failures reach the caller";
 }

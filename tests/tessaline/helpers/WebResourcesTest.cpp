@@ -16,21 +16,7 @@ using Tessaline::Classes::WebResources;
 
 namespace {
 
-class WebResourcesTest : public brivel::testing::HeadlessTest {
-protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        system_ = HeadlessSystem::Install();
-    }
-    void TearDown() override {
-        system_.reset();
-        HeadlessTest::TearDown();
-    }
-
-    HeadlessSystem& System() { return *system_; }
-
-    std::shared_ptr<HeadlessSystem> system_;
-};
+using WebResourcesTest = brivel::testing::HeadlessTest;
 
 // Stands for a storage file: anything that reports its path.
 struct FakeFile {
@@ -75,7 +61,7 @@ TEST_F(WebResourcesTest, NavigateReturnsBeforeTheAnswerAndShowsNothingForAnyAnsw
     RunUntilIdle();
     EXPECT_EQ(System().ShownDialogs().size(), 0u);
 
-    system_.reset();  // no launcher at all
+    UninstallSystemServices();  // no launcher at all
     WebResources::Navigate("https://example.com/");
     RunUntilIdle();
 }
