@@ -13,8 +13,19 @@ public:
     // The colour a presenter that cannot render the brush shows instead.
     virtual Color RepresentativeColor() const = 0;
 
+    // Loaded elements that paint with this brush. The first use and the end of the last one
+    // let composition brushes build and release what they render with.
+    void AddUse();
+    void RemoveUse();
+    int UseCount() const noexcept { return uses_; }
+
 protected:
     Brush() = default;
+    virtual void OnFirstUse() {}
+    virtual void OnLastUseEnded() {}
+
+private:
+    int uses_ = 0;
 };
 
 class SolidColorBrush : public Brush {

@@ -104,7 +104,23 @@ void FrameworkElement::NotifyArranged(Size size) {
     SizeChanged.RaiseGuarded("SizeChanged", *this, size);
 }
 
+namespace {
+std::shared_ptr<Brush> AsBrush(const Value& value) {
+    if (const auto* brush = std::any_cast<std::shared_ptr<Brush>>(&value)) return *brush;
+    return nullptr;
+}
+bool IsBrushProperty(const DependencyProperty& property) {
+    return property.ValueType() == typeid(std::shared_ptr<Brush>);
+}
+}  // namespace
+
+void FrameworkElement::ForEachBrush(const std::function<void(Brush&)>& action) const {
+    for (const auto* property : BrushProperties())
+        if (auto brush = AsBrush(GetValue(*property))) action(*brush);
+}
+
 void FrameworkElement::OnLoaded() {
+    ForEachBrush([](Brush& brush) { brush.AddUse(); });
     RoutedEventArgs args;
     args.OriginalSource = std::static_pointer_cast<UIElement>(shared_from_this());
     Loading.RaiseGuarded("Loading", *this, args);
@@ -112,13 +128,20 @@ void FrameworkElement::OnLoaded() {
 }
 
 void FrameworkElement::OnUnloaded() {
+    ForEachBrush([](Brush& brush) { brush.RemoveUse(); });
     RoutedEventArgs args;
     args.OriginalSource = std::static_pointer_cast<UIElement>(shared_from_this());
     Unloaded.RaiseGuarded("Unloaded", *this, args);
 }
 
+std::vector<const DependencyProperty*> FrameworkElement::BrushProperties() const { return {}; }
+
 void FrameworkElement::OnPropertyChanged(const DependencyProperty& property, const Value& oldValue,
                                          const Value& newValue) {
+    if (IsLoaded() && IsBrushProperty(property)) {
+        if (auto old = AsBrush(oldValue)) old->RemoveUse();
+        if (auto brush = AsBrush(newValue)) brush->AddUse();
+    }
     if (&property != &StyleProperty()) return;
     if (const auto* old = std::any_cast<std::shared_ptr<ui::Style>>(&oldValue); old && *old)
         for (const auto& setter : (*old)->EffectiveSetters())
@@ -160,6 +183,10 @@ const DependencyProperty& Control::TemplateProperty() {
 }
 
 Control::Control() = default;
+
+std::vector<const DependencyProperty*> Control::BrushProperties() const {
+    return {&BackgroundProperty(), &ForegroundProperty(), &BorderBrushProperty()};
+}
 
 bool Control::ApplyTemplate() {
     if (templateRoot_) return false;
@@ -246,6 +273,8 @@ const DependencyProperty& Panel::BackgroundProperty() {
     static const auto& p = Property("Panel", "Background", std::shared_ptr<Brush>());
     return p;
 }
+
+std::vector<const DependencyProperty*> Panel::BrushProperties() const { return {&BackgroundProperty()}; }
 
 void Panel::AppendChild(ElementPtr child) { InsertChild(children_.size(), std::move(child)); }
 

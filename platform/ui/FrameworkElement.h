@@ -82,6 +82,9 @@ public:
 
 protected:
     FrameworkElement();
+    // The brush-valued properties of this kind of element (their brushes count uses while loaded).
+    virtual std::vector<const DependencyProperty*> BrushProperties() const;
+    void ForEachBrush(const std::function<void(Brush&)>& action) const;
     void OnLoaded() override;
     void OnUnloaded() override;
     void OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) override;
@@ -138,6 +141,7 @@ public:
 
 protected:
     Control();
+    std::vector<const DependencyProperty*> BrushProperties() const override;
     // After the template's tree is built; derived controls find their parts here.
     virtual void OnApplyTemplate() {}
     ElementPtr GetTemplateChild(std::string_view name) const;
@@ -195,6 +199,7 @@ public:
 
 protected:
     Panel() = default;
+    std::vector<const DependencyProperty*> BrushProperties() const override;
 
 private:
     std::vector<ElementPtr> children_;

@@ -25,11 +25,11 @@ public:
     core::Event<KeyboardAccelerator&, KeyboardAcceleratorInvokedEventArgs&> Invoked;
 };
 
-// Elements that an accelerator invokes (buttons invoke their click).
-class IAcceleratorTarget {
+// Elements that can be invoked as their click would: by an accelerator or by UI automation.
+class IInvokable {
 public:
-    virtual ~IAcceleratorTarget() = default;
-    virtual void InvokeFromAccelerator() = 0;
+    virtual ~IInvokable() = default;
+    virtual void Invoke() = 0;
 };
 
 }  // namespace platform::ui

@@ -9,6 +9,15 @@ const DependencyProperty& SolidColorBrush::ColorProperty() {
     return p;
 }
 
+void Brush::AddUse() {
+    if (++uses_ == 1) OnFirstUse();
+}
+
+void Brush::RemoveUse() {
+    if (uses_ == 0) return;
+    if (--uses_ == 0) OnLastUseEnded();
+}
+
 std::vector<Setter> Style::EffectiveSetters() const {
     std::vector<Setter> setters;
     std::vector<const Style*> chain;

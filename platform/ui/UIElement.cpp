@@ -146,8 +146,8 @@ bool UIElement::InvokeAccelerators(VirtualKey key, VirtualKeyModifiers modifiers
             args.Element = element;
             accelerator->Invoked.RaiseGuarded("KeyboardAccelerator.Invoked", *accelerator, args);
             if (!args.Handled) {
-                if (auto* target = dynamic_cast<IAcceleratorTarget*>(element.get())) {
-                    target->InvokeFromAccelerator();
+                if (auto* target = dynamic_cast<IInvokable*>(element.get())) {
+                    target->Invoke();
                     args.Handled = true;
                 }
             }

@@ -2,4 +2,3 @@ brivel_add_test(platform_system_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/DeviceInformationTest.cpp
   LIBS brivel_headless
   LABELS platform)
-include(${CMAKE_CURRENT_LIST_DIR}/services/tests.cmake)

@@ -19,11 +19,11 @@ class Box : public Panel {
 public:
     std::string_view TypeName() const override { return "Box"; }
 };
-class Field : public Control, public IAcceleratorTarget {
+class Field : public Control, public IInvokable {
 public:
     std::string_view TypeName() const override { return "Field"; }
     int invoked = 0;
-    void InvokeFromAccelerator() override { ++invoked; }
+    void Invoke() override { ++invoked; }
 };
 class Holder : public ContentControl {};
 

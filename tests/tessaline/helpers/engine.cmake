@@ -1,0 +1,3 @@
+brivel_add_test(tessaline_engine_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AsyncEngineTest.cpp
+  LIBS tessaline)
