@@ -135,6 +135,8 @@ public:
     // Builds the template's tree when it has not been built; true when it was built now.
     bool ApplyTemplate();
     ElementPtr TemplateRoot() const noexcept { return templateRoot_; }
+    // A named part of the built template (visual state setters and derived controls use it).
+    ElementPtr GetTemplateChild(std::string_view name) const;
 
     bool IsFocusable() const override { return IsEnabled() && IsTabStop(); }
     std::vector<ElementPtr> VisualChildren() const override;
@@ -144,7 +146,6 @@ protected:
     std::vector<const DependencyProperty*> BrushProperties() const override;
     // After the template's tree is built; derived controls find their parts here.
     virtual void OnApplyTemplate() {}
-    ElementPtr GetTemplateChild(std::string_view name) const;
     // The template a control of this kind gets when markup gives none.
     virtual std::shared_ptr<ControlTemplate> DefaultTemplate() const { return nullptr; }
     void OnLoaded() override;
