@@ -161,12 +161,31 @@ bool UIElement::InvokeAccelerators(VirtualKey key, VirtualKeyModifiers modifiers
     return handled;
 }
 
+namespace {
+std::mutex presenterMutex;
+UIElement::ContextFlyoutPresenter contextFlyoutPresenter;
+}  // namespace
+
+void UIElement::SetContextFlyoutPresenter(ContextFlyoutPresenter presenter) {
+    std::lock_guard lock(presenterMutex);
+    contextFlyoutPresenter = std::move(presenter);
+}
+
 bool UIElement::RaiseContextRequested(std::optional<Point> position) {
     ContextRequestedEventArgs args;
     args.OriginalSource = std::static_pointer_cast<UIElement>(shared_from_this());
     args.Position = position;
-    for (ElementPtr current = args.OriginalSource; current && !args.Handled; current = current->Parent())
+    for (ElementPtr current = args.OriginalSource; current && !args.Handled; current = current->Parent()) {
         current->ContextRequested.RaiseGuarded("ContextRequested", *current, args);
+        if (args.Handled || !current->ContextFlyout()) continue;
+        ContextFlyoutPresenter presenter;
+        {
+            std::lock_guard lock(presenterMutex);
+            presenter = contextFlyoutPresenter;
+        }
+        if (presenter) args.Handled = presenter(current, position);
+        break;
+    }
     return args.Handled;
 }
 

@@ -76,8 +76,12 @@ public:
     bool RaisePointerExited(const PointerPoint& point = {});
     bool RaisePointerPressed(const PointerPoint& point = {});
     bool RaiseKeyDown(VirtualKey key, VirtualKeyModifiers modifiers = VirtualKeyModifiers::None);
-    // Shows the context flyout when nothing handled the request.
+    // Shows the nearest context flyout up the tree when no handler handled the request.
     bool RaiseContextRequested(std::optional<Point> position = std::nullopt);
+
+    // How context flyouts are shown (the flyouts module installs it): true when one was shown.
+    using ContextFlyoutPresenter = std::function<bool(const ElementPtr& owner, std::optional<Point> position)>;
+    static void SetContextFlyoutPresenter(ContextFlyoutPresenter presenter);
 
     // The backend calls these as the element enters and leaves a live tree.
     void NotifyLoaded();
