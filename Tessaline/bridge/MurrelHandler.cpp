@@ -13,7 +13,9 @@ namespace {
 // Queues the raise and returns to the script at once; gives memory back when the raise is done.
 // A handler's failure comes back out of the work item here and is reported by the runtime.
 FireAndForget RaiseOnPool(std::function<void()> raise) {
-    co_await ThreadPool::RunAsync(std::move(raise));
+    // A named operation: GCC 12 may destroy temporaries of a co_await expression twice.
+    auto work = ThreadPool::RunAsync(std::move(raise));
+    co_await work;
     MemoryManager::GiveMemoryBack();
 }
 }  // namespace

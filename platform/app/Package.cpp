@@ -97,4 +97,11 @@ std::string Package::InstalledPath() const {
 
 storage::StorageFolder Package::InstalledLocation() const { return storage::StorageFolder(InstalledPath()); }
 
+// Set by the build (platform/app/sources.cmake), so that each build says where its updates come from.
+#ifndef BRIVEL_UPDATE_VERSION_URL
+#error "BRIVEL_UPDATE_VERSION_URL is not defined"
+#endif
+
+std::string Package::UpdateVersionUrl() const { return BRIVEL_UPDATE_VERSION_URL; }
+
 }  // namespace platform::app

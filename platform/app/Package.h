@@ -75,6 +75,9 @@ public:
     // there is one, else "../share/brivel" from the executable's folder. Looked up on each call.
     std::string InstalledPath() const;
     storage::StorageFolder InstalledLocation() const;
+    // Where the text with the latest released version number is published (the build's
+    // BRIVEL_UPDATE_VERSION_URL setting).
+    std::string UpdateVersionUrl() const;
 
 private:
     Package() = default;

@@ -1,5 +1,6 @@
 #include "platform/net/Certificate.h"
 
+#include <algorithm>
 #include <openssl/asn1.h>
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -230,10 +231,14 @@ std::optional<core::DateTime> ReadTime(const ASN1_TIME* time) {
 // complement it was encoded as.
 std::vector<std::uint8_t> SerialBytes(const ASN1_INTEGER* serial) {
     const unsigned char* data = ASN1_STRING_get0_data(serial);
-    std::vector<std::uint8_t> bytes(data, data + ASN1_STRING_length(serial));
-    if (bytes.empty()) bytes.push_back(0);
-    if (ASN1_STRING_type(serial) != V_ASN1_NEG_INTEGER) return bytes;
-    bytes.insert(bytes.begin(), 0);
+    const auto length = static_cast<std::size_t>(std::max(0, ASN1_STRING_length(serial)));
+    const bool negative = ASN1_STRING_type(serial) == V_ASN1_NEG_INTEGER;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(length + 2);
+    if (negative) bytes.push_back(0);  // room for the sign of the two's complement
+    bytes.insert(bytes.end(), data, data + length);
+    if (length == 0) bytes.push_back(0);
+    if (!negative) return bytes;
     bool carry = true;
     for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte) {
         *byte = static_cast<std::uint8_t>(~*byte + (carry ? 1 : 0));

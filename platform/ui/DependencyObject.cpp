@@ -9,6 +9,7 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::map<std::string, std::unique_ptr<DependencyProperty>, std::less<>> byName;  // "Owner.Name"
+    std::vector<const DependencyProperty*> inheriting;
 };
 Registry& TheRegistry() {
     static Registry* registry = new Registry();
@@ -33,6 +34,7 @@ const DependencyProperty& DependencyProperty::Add(std::string name, std::string 
     std::lock_guard lock(registry.mutex);
     auto [it, inserted] = registry.byName.emplace(key, std::move(property));
     if (!inserted) throw core::HResultError(core::E_InvalidArg, "property " + key + " is registered twice");
+    if (it->second->inherits_) registry.inheriting.push_back(it->second.get());
     return *it->second;
 }
 
@@ -43,6 +45,12 @@ const DependencyProperty* DependencyProperty::Find(std::string_view ownerType, s
     std::lock_guard lock(registry.mutex);
     const auto found = registry.byName.find(key);
     return found == registry.byName.end() ? nullptr : found->second.get();
+}
+
+std::vector<const DependencyProperty*> DependencyProperty::InheritingProperties() {
+    auto& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    return registry.inheriting;
 }
 
 bool DependencyProperty::ValuesEqual(const Value& a, const Value& b) const {
@@ -111,6 +119,17 @@ void DependencyObject::RaiseChangeIfDifferent(const DependencyProperty& property
     OnPropertyChanged(property, before, after);
     PropertyChanged.Raise(*this, property);
     if (property.Inherits()) NotifyInheritedChanged(property);
+}
+
+std::vector<std::pair<const DependencyProperty*, Value>> DependencyObject::InheritedValues() const {
+    std::vector<std::pair<const DependencyProperty*, Value>> values;
+    for (const auto* property : DependencyProperty::InheritingProperties())
+        if (!HasLocalValue(*property)) values.emplace_back(property, GetValue(*property));
+    return values;
+}
+
+void DependencyObject::RaiseInheritedChanges(const std::vector<std::pair<const DependencyProperty*, Value>>& before) {
+    for (const auto& [property, old] : before) RaiseChangeIfDifferent(*property, old);
 }
 
 void DependencyObject::OnPropertyChanged(const DependencyProperty&, const Value&, const Value&) {}

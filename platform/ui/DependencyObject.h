@@ -11,6 +11,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Event.h"
@@ -49,6 +50,8 @@ public:
     }
     // "Owner.Name" as markup names it; null when unknown.
     static const DependencyProperty* Find(std::string_view ownerType, std::string_view name);
+    // Every property registered with RegisterInherited so far.
+    static std::vector<const DependencyProperty*> InheritingProperties();
 
     const std::string& Name() const noexcept { return name_; }
     const std::string& OwnerType() const noexcept { return ownerType_; }
@@ -137,6 +140,9 @@ protected:
     // Lets inheriting values of the subtree below know that an inherited value may have changed.
     virtual void NotifyInheritedChanged(const DependencyProperty& property);
     void RaiseChangeIfDifferent(const DependencyProperty& property, const Value& before);
+    // Notifies the inheriting properties whose values changed because this object moved in the tree.
+    void RaiseInheritedChanges(const std::vector<std::pair<const DependencyProperty*, Value>>& before);
+    std::vector<std::pair<const DependencyProperty*, Value>> InheritedValues() const;
 
 private:
     struct Slot {

@@ -84,11 +84,8 @@ ElementPtr FrameworkElement::FindName(std::string_view name) const {
             found = element;
             return false;
         }
-        const auto* control = dynamic_cast<const Control*>(element.get());
         for (const auto& child : element->VisualChildren()) {
-            // A template's names belong to the template, not to the page.
-            if (control && child == control->TemplateRoot()) continue;
-            if (child && !visit(child)) return false;
+            if (child && !child->IsNamescopeRoot() && !visit(child)) return false;
         }
         return true;
     };
@@ -177,6 +174,18 @@ const DependencyProperty& Control::FontSizeProperty() {
     static const auto& p = Property("Control", "FontSize", 14.0);
     return p;
 }
+const DependencyProperty& Control::PaddingProperty() {
+    static const auto& p = Property("Control", "Padding", Thickness{});
+    return p;
+}
+const DependencyProperty& Control::HorizontalContentAlignmentProperty() {
+    static const auto& p = Property("Control", "HorizontalContentAlignment", HorizontalAlignment::Center);
+    return p;
+}
+const DependencyProperty& Control::VerticalContentAlignmentProperty() {
+    static const auto& p = Property("Control", "VerticalContentAlignment", VerticalAlignment::Center);
+    return p;
+}
 const DependencyProperty& Control::TemplateProperty() {
     static const auto& p = Property("Control", "Template", std::shared_ptr<ControlTemplate>());
     return p;
@@ -196,6 +205,7 @@ bool Control::ApplyTemplate() {
     templateParts_.clear();
     templateRoot_ = chosen->Build(*this, templateParts_);
     if (!templateRoot_) return false;
+    templateRoot_->MarkAsNamescopeRoot();
     Adopt(templateRoot_);
     OnApplyTemplate();
     return true;

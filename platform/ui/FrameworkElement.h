@@ -114,6 +114,9 @@ public:
     static const DependencyProperty& BorderBrushProperty();
     static const DependencyProperty& FontSizeProperty();
     static const DependencyProperty& TemplateProperty();
+    static const DependencyProperty& PaddingProperty();
+    static const DependencyProperty& HorizontalContentAlignmentProperty();
+    static const DependencyProperty& VerticalContentAlignmentProperty();
 
     std::string_view TypeName() const override { return "Control"; }
 
@@ -129,6 +132,16 @@ public:
     void BorderBrush(std::shared_ptr<Brush> brush) { SetValue(BorderBrushProperty(), std::move(brush)); }
     double FontSize() const { return Get<double>(FontSizeProperty()); }
     void FontSize(double value) { SetValue(FontSizeProperty(), value); }
+    Thickness Padding() const { return Get<Thickness>(PaddingProperty()); }
+    void Padding(Thickness value) { SetValue(PaddingProperty(), value); }
+    ui::HorizontalAlignment HorizontalContentAlignment() const {
+        return Get<ui::HorizontalAlignment>(HorizontalContentAlignmentProperty());
+    }
+    void HorizontalContentAlignment(ui::HorizontalAlignment value) { SetValue(HorizontalContentAlignmentProperty(), value); }
+    ui::VerticalAlignment VerticalContentAlignment() const {
+        return Get<ui::VerticalAlignment>(VerticalContentAlignmentProperty());
+    }
+    void VerticalContentAlignment(ui::VerticalAlignment value) { SetValue(VerticalContentAlignmentProperty(), value); }
     std::shared_ptr<ControlTemplate> Template() const { return Get<std::shared_ptr<ControlTemplate>>(TemplateProperty()); }
     void Template(std::shared_ptr<ControlTemplate> value) { SetValue(TemplateProperty(), std::move(value)); }
 

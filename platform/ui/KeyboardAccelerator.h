@@ -30,6 +30,8 @@ class IInvokable {
 public:
     virtual ~IInvokable() = default;
     virtual void Invoke() = 0;
+    // False while invoking would do nothing (a disabled button).
+    virtual bool CanInvoke() const { return true; }
 };
 
 }  // namespace platform::ui

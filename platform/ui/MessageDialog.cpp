@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Dispatcher.h"
 #include "platform/system/BackendSlot.h"
 
 namespace platform::ui {
@@ -30,7 +31,56 @@ core::IAsyncOperation<std::shared_ptr<UICommand>> MessageDialog::ShowAsync() con
         request.DefaultCommandIndex = 0;
         request.CancelCommandIndex = 0;
     }
-    return backend->Show(std::move(request));
+    auto shown = backend->Show(std::move(request));
+
+    // The answer passes through here so that the chosen command's handler runs first, on the
+    // thread that showed the dialog.
+    using Answer = std::shared_ptr<UICommand>;
+    core::AsyncSource<Answer> answer;
+    answer.OnCancel([shown] {
+        try {
+            shown.Cancel();
+        } catch (...) {
+            // Already finished and closed.
+        }
+    });
+    std::weak_ptr<core::CoreDispatcher> caller = core::CoreDispatcher::Current();
+    shown.Completed([answer, caller](const core::IAsyncOperation<Answer>& operation, core::AsyncStatus status) {
+        if (status == core::AsyncStatus::Canceled) {
+            try {
+                answer.Operation().Cancel();
+            } catch (...) {
+                // The program has closed its operation already.
+            }
+            return;
+        }
+        if (status != core::AsyncStatus::Completed) {
+            std::exception_ptr failure;
+            try {
+                operation.GetResults();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            answer.SetFailure(failure);
+            return;
+        }
+        Answer chosen = operation.GetResults();
+        auto finish = [answer, chosen] {
+            if (chosen && chosen->Invoked()) {
+                try {
+                    chosen->Invoked()(chosen);
+                } catch (...) {
+                    core::ReportUnhandledFailure("UICommand.Invoked", std::current_exception());
+                }
+            }
+            answer.SetResult(chosen);
+        };
+        if (const auto dispatcher = caller.lock();
+            dispatcher && !dispatcher->HasThreadAccess() && dispatcher->Post([finish] { finish(); }))
+            return;
+        finish();
+    });
+    return answer.Operation();
 }
 
 }  // namespace platform::ui

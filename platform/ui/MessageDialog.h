@@ -1,6 +1,7 @@
 #pragma once
 // A modal message with up to a few command buttons; the answer is the command the user chose.
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -12,19 +13,31 @@
 
 namespace platform::ui {
 
+class UICommand;
+
+// Runs when the user chose the command, on the thread that showed the dialog, before the
+// dialog's operation completes.
+using UICommandInvokedHandler = std::function<void(const std::shared_ptr<UICommand>& command)>;
+
 class UICommand {
 public:
     explicit UICommand(std::string label = {}, std::optional<std::int32_t> id = std::nullopt)
         : label_(std::move(label)), id_(id) {}
+    UICommand(std::string label, UICommandInvokedHandler invoked, std::optional<std::int32_t> id = std::nullopt)
+        : label_(std::move(label)), invoked_(std::move(invoked)), id_(id) {}
 
     const std::string& Label() const noexcept { return label_; }
     void Label(std::string value) { label_ = std::move(value); }
     // What the program tells the commands apart by.
     const std::optional<std::int32_t>& Id() const noexcept { return id_; }
     void Id(std::optional<std::int32_t> value) { id_ = value; }
+    // Empty for a command without a handler.
+    const UICommandInvokedHandler& Invoked() const noexcept { return invoked_; }
+    void Invoked(UICommandInvokedHandler handler) { invoked_ = std::move(handler); }
 
 private:
     std::string label_;
+    UICommandInvokedHandler invoked_;
     std::optional<std::int32_t> id_;
 };
 
@@ -73,7 +86,9 @@ public:
     std::uint32_t CancelCommandIndex() const noexcept { return cancelCommandIndex_; }
     void CancelCommandIndex(std::uint32_t value) noexcept { cancelCommandIndex_ = value; }
 
-    // The dialog as it stands now is shown; later changes do not reach it. Throws
+    // The dialog as it stands now is shown; later changes do not reach it. The chosen command's
+    // Invoked handler runs before the operation completes (its failure is reported as unhandled
+    // and the operation still completes with the command). Throws
     // HResultError(E_IllegalMethodCall) when no backend is installed, E_InvalidArg for a null command.
     core::IAsyncOperation<std::shared_ptr<UICommand>> ShowAsync() const;
 

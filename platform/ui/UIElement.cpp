@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/ui/FocusManager.h"
+#include "platform/ui/flyouts/FlyoutBase.h"
 #include "platform/ui/KeyboardAccelerator.h"
 
 namespace platform::ui {
@@ -36,14 +37,18 @@ UIElement::~UIElement() = default;
 void UIElement::Adopt(const ElementPtr& child) {
     if (!child) return;
     if (auto previous = child->parent_.lock(); previous && previous.get() != this) previous->Release(child);
+    const auto inherited = child->InheritedValues();
     child->parent_ = std::static_pointer_cast<UIElement>(shared_from_this());
+    child->RaiseInheritedChanges(inherited);
     if (loaded_ && !child->loaded_) child->NotifyLoaded();
 }
 
 void UIElement::Release(const ElementPtr& child) {
     if (!child || child->parent_.lock().get() != this) return;
     if (child->loaded_) child->NotifyUnloaded();
+    const auto inherited = child->InheritedValues();
     child->parent_.reset();
+    child->RaiseInheritedChanges(inherited);
 }
 
 void UIElement::NotifyInheritedChanged(const DependencyProperty& property) {
@@ -146,10 +151,10 @@ bool UIElement::InvokeAccelerators(VirtualKey key, VirtualKeyModifiers modifiers
             args.Element = element;
             accelerator->Invoked.RaiseGuarded("KeyboardAccelerator.Invoked", *accelerator, args);
             if (!args.Handled) {
-                if (auto* target = dynamic_cast<IInvokable*>(element.get())) {
-                    target->Invoke();
-                    args.Handled = true;
-                }
+                auto* target = dynamic_cast<IInvokable*>(element.get());
+                if (!target || !target->CanInvoke()) continue;
+                target->Invoke();
+                args.Handled = true;
             }
             if (args.Handled) {
                 handled = true;
@@ -161,16 +166,6 @@ bool UIElement::InvokeAccelerators(VirtualKey key, VirtualKeyModifiers modifiers
     return handled;
 }
 
-namespace {
-std::mutex presenterMutex;
-UIElement::ContextFlyoutPresenter contextFlyoutPresenter;
-}  // namespace
-
-void UIElement::SetContextFlyoutPresenter(ContextFlyoutPresenter presenter) {
-    std::lock_guard lock(presenterMutex);
-    contextFlyoutPresenter = std::move(presenter);
-}
-
 bool UIElement::RaiseContextRequested(std::optional<Point> position) {
     ContextRequestedEventArgs args;
     args.OriginalSource = std::static_pointer_cast<UIElement>(shared_from_this());
@@ -178,12 +173,7 @@ bool UIElement::RaiseContextRequested(std::optional<Point> position) {
     for (ElementPtr current = args.OriginalSource; current && !args.Handled; current = current->Parent()) {
         current->ContextRequested.RaiseGuarded("ContextRequested", *current, args);
         if (args.Handled || !current->ContextFlyout()) continue;
-        ContextFlyoutPresenter presenter;
-        {
-            std::lock_guard lock(presenterMutex);
-            presenter = contextFlyoutPresenter;
-        }
-        if (presenter) args.Handled = presenter(current, position);
+        args.Handled = ShowContextFlyout(current, position);
         break;
     }
     return args.Handled;
@@ -219,6 +209,8 @@ ElementPtr FocusManager::GetFocusedElement() {
 }
 
 bool FocusManager::TryFocus(const ElementPtr& element, ui::FocusState state) {
+    if (element)
+        if (auto target = element->FocusDelegate(); target && target != element) return TryFocus(target, state);
     if (!element || state == ui::FocusState::Unfocused || !element->IsFocusable() ||
         element->Visibility() != Visibility::Visible)
         return false;

@@ -53,7 +53,13 @@ public:
     bool Focus(ui::FocusState state);
     ui::FocusState FocusState() const noexcept { return focusState_; }
     virtual bool IsFocusable() const { return false; }
+    // The element that takes focus in this one's place (a composite control's inner editor).
+    virtual ElementPtr FocusDelegate() const { return nullptr; }
     bool IsLoaded() const noexcept { return loaded_; }
+    // Roots of control and data templates: the names below them are the template's own,
+    // not the page's (FindName does not look inside).
+    bool IsNamescopeRoot() const noexcept { return namescopeRoot_; }
+    void MarkAsNamescopeRoot() noexcept { namescopeRoot_ = true; }
 
     // Routed input events: raised on the element, then on each parent until one handles them.
     core::Event<UIElement&, TappedRoutedEventArgs&> Tapped;
@@ -78,10 +84,6 @@ public:
     bool RaiseKeyDown(VirtualKey key, VirtualKeyModifiers modifiers = VirtualKeyModifiers::None);
     // Shows the nearest context flyout up the tree when no handler handled the request.
     bool RaiseContextRequested(std::optional<Point> position = std::nullopt);
-
-    // How context flyouts are shown (the flyouts module installs it): true when one was shown.
-    using ContextFlyoutPresenter = std::function<bool(const ElementPtr& owner, std::optional<Point> position)>;
-    static void SetContextFlyoutPresenter(ContextFlyoutPresenter presenter);
 
     // The backend calls these as the element enters and leaves a live tree.
     void NotifyLoaded();
@@ -109,6 +111,7 @@ private:
     std::vector<std::shared_ptr<KeyboardAccelerator>> accelerators_;
     ui::FocusState focusState_ = FocusState::Unfocused;
     bool loaded_ = false;
+    bool namescopeRoot_ = false;
 };
 
 // Finds the nearest ancestor (or the element itself) of type T.

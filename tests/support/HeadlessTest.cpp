@@ -25,6 +25,9 @@ void HeadlessTest::SetUp() {
     dataRoot_ = std::make_unique<TempFolder>();
     platform_ = platform::headless::HeadlessPlatform::Install();
     system_ = platform::headless::HeadlessSystem::Install();
+    views_ = platform::headless::HeadlessViews::Install();
+    uiServices_ = platform::headless::HeadlessUiServices::Install();
+    dialogs_ = platform::headless::HeadlessDialogs::Install();
     platform::system::SetDeviceFacts({.productName = "Brivel Test Desktop",
                                       .manufacturer = "Brivel Test Maker",
                                       .deviceFamily = std::string(platform::system::DesktopDeviceFamily),
@@ -36,7 +39,12 @@ void HeadlessTest::SetUp() {
 }
 
 void HeadlessTest::TearDown() {
-    system_.reset();  // cancels open dialogs and held launches while the loop still runs
+    // Released while the loop still runs: they cancel open dialogs, held launches and tile requests.
+    RunUntilIdle();
+    dialogs_.reset();
+    uiServices_.reset();
+    views_.reset();
+    system_.reset();
     platform_->Shutdown();
     platform_.reset();
     dataRoot_.reset();

@@ -1,14 +1,20 @@
 #pragma once
 // A test on the headless backend: a fresh platform and simulated device per test (a Linux
-// desktop), application data in a private folder, and a check that no failure escaped a
+// desktop with one view), application data in a private folder, and a check that no failure escaped a
 // handler unless the test said how many would.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "platform/core/Async.h"
+#include "platform/core/Errors.h"
+
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessSystem.h"
+#include "platform/headless/HeadlessUiServices.h"
+#include "platform/headless/HeadlessViews.h"
 
 namespace brivel::testing {
 
@@ -38,9 +44,30 @@ protected:
 
     platform::headless::HeadlessPlatform& Platform() { return *platform_; }
     platform::headless::HeadlessSystem& System() { return *system_; }
-    // Leaves the test without system services (calls to them then fail as illegal calls).
+    platform::headless::HeadlessViews& Views() { return *views_; }
+    platform::headless::HeadlessDialogs& Dialogs() { return *dialogs_; }
+    platform::headless::HeadlessUiServices& UiServices() { return *uiServices_; }
+    // Leave the test without these services (calls to them then fail as illegal calls).
     void UninstallSystemServices() { system_.reset(); }
+    void UninstallViews() { views_.reset(); }
+    void UninstallUiServices() { uiServices_.reset(); }
+    void UninstallDialogs() { dialogs_.reset(); }
     void RunUntilIdle() { platform_->RunUntilIdle(); }
+
+    // The operation's result after the loop ran dry; the test fails when it did not complete.
+    template <class T>
+    T Finish(const platform::core::IAsyncOperation<T>& operation) {
+        RunUntilIdle();
+        EXPECT_EQ(operation.Status(), platform::core::AsyncStatus::Completed);
+        return operation.GetResults();
+    }
+    // The code an operation failed with after the loop ran dry (S_Ok when it did not fail).
+    template <class T>
+    platform::core::HResult FailureOf(const platform::core::IAsyncOperation<T>& operation) {
+        RunUntilIdle();
+        if (operation.Status() != platform::core::AsyncStatus::Error) return platform::core::S_Ok;
+        return operation.ErrorCode();
+    }
     void AdvanceTime(platform::core::TimeSpan by) { platform_->AdvanceTime(by); }
     // A folder of this test's own, removed afterwards.
     const std::filesystem::path& DataRoot() const { return dataRoot_->Path(); }
@@ -48,9 +75,23 @@ protected:
 private:
     std::shared_ptr<platform::headless::HeadlessPlatform> platform_;
     std::shared_ptr<platform::headless::HeadlessSystem> system_;
+    std::shared_ptr<platform::headless::HeadlessViews> views_;
+    std::shared_ptr<platform::headless::HeadlessUiServices> uiServices_;
+    std::shared_ptr<platform::headless::HeadlessDialogs> dialogs_;
     std::unique_ptr<TempFolder> dataRoot_;
     std::size_t expectedFailures_ = 0;
     bool configureApplicationData_ = true;
 };
+
+// The code a call fails with, S_Ok when it does not.
+template <class Call>
+platform::core::HResult CodeOfCall(Call&& call) {
+    try {
+        call();
+    } catch (const platform::core::HResultError& e) {
+        return e.Code();
+    }
+    return platform::core::S_Ok;
+}
 
 }  // namespace brivel::testing

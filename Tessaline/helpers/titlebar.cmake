@@ -1,0 +1,1 @@
+target_sources(tessaline PRIVATE ${CMAKE_CURRENT_LIST_DIR}/TitleBarAPI.cpp)
