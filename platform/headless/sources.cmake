@@ -4,3 +4,4 @@ target_sources(brivel_headless PRIVATE ${CMAKE_CURRENT_LIST_DIR}/HeadlessSystem.
 target_sources(brivel_headless PRIVATE ${CMAKE_CURRENT_LIST_DIR}/HeadlessUiServices.cpp)
 target_sources(brivel_headless PRIVATE ${CMAKE_CURRENT_LIST_DIR}/HeadlessDialogs.cpp)
 target_sources(brivel_headless PRIVATE ${CMAKE_CURRENT_LIST_DIR}/HeadlessViews.cpp)
+target_sources(brivel_headless PRIVATE ${CMAKE_CURRENT_LIST_DIR}/HeadlessWebEngine.cpp)

@@ -28,6 +28,7 @@ void HeadlessTest::SetUp() {
     views_ = platform::headless::HeadlessViews::Install();
     uiServices_ = platform::headless::HeadlessUiServices::Install();
     dialogs_ = platform::headless::HeadlessDialogs::Install();
+    webEngine_ = platform::headless::HeadlessWebEngine::Install();
     platform::system::SetDeviceFacts({.productName = "Brivel Test Desktop",
                                       .manufacturer = "Brivel Test Maker",
                                       .deviceFamily = std::string(platform::system::DesktopDeviceFamily),
@@ -41,6 +42,8 @@ void HeadlessTest::SetUp() {
 void HeadlessTest::TearDown() {
     // Released while the loop still runs: they cancel open dialogs, held launches and tile requests.
     RunUntilIdle();
+    webEngine_->Uninstall();
+    webEngine_.reset();
     dialogs_.reset();
     uiServices_.reset();
     views_.reset();

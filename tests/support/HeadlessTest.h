@@ -15,6 +15,7 @@
 #include "platform/headless/HeadlessSystem.h"
 #include "platform/headless/HeadlessUiServices.h"
 #include "platform/headless/HeadlessViews.h"
+#include "platform/headless/HeadlessWebEngine.h"
 
 namespace brivel::testing {
 
@@ -46,12 +47,14 @@ protected:
     platform::headless::HeadlessSystem& System() { return *system_; }
     platform::headless::HeadlessViews& Views() { return *views_; }
     platform::headless::HeadlessDialogs& Dialogs() { return *dialogs_; }
+    platform::headless::HeadlessWebEngine& WebEngine() { return *webEngine_; }
     platform::headless::HeadlessUiServices& UiServices() { return *uiServices_; }
     // Leave the test without these services (calls to them then fail as illegal calls).
     void UninstallSystemServices() { system_.reset(); }
     void UninstallViews() { views_.reset(); }
     void UninstallUiServices() { uiServices_.reset(); }
     void UninstallDialogs() { dialogs_.reset(); }
+    void UninstallWebEngine() { webEngine_->Uninstall(); }
     void RunUntilIdle() { platform_->RunUntilIdle(); }
 
     // The operation's result after the loop ran dry; the test fails when it did not complete.
@@ -78,6 +81,7 @@ private:
     std::shared_ptr<platform::headless::HeadlessViews> views_;
     std::shared_ptr<platform::headless::HeadlessUiServices> uiServices_;
     std::shared_ptr<platform::headless::HeadlessDialogs> dialogs_;
+    std::shared_ptr<platform::headless::HeadlessWebEngine> webEngine_;
     std::unique_ptr<TempFolder> dataRoot_;
     std::size_t expectedFailures_ = 0;
     bool configureApplicationData_ = true;

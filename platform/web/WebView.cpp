@@ -1,0 +1,223 @@
+#include "platform/web/WebView.h"
+
+#include <exception>
+#include <string_view>
+#include <utility>
+
+#include "platform/app/Package.h"
+#include "platform/core/Dispatcher.h"
+#include "platform/core/Errors.h"
+#include "platform/system/BackendSlot.h"
+
+namespace platform::web {
+
+namespace {
+system::BackendSlot<WebEngineFactory>& FactorySlot() {
+    static system::BackendSlot<WebEngineFactory> slot;
+    return slot;
+}
+
+core::IAsyncOperation<std::string> Fail(core::HResult code, std::string message) {
+    return core::MakeFailedOperation<std::string>(std::make_exception_ptr(core::HResultError(code, std::move(message))));
+}
+}  // namespace
+
+void WebEngineFactory::Install(std::shared_ptr<WebEngineFactory> factory) noexcept { FactorySlot().Install(std::move(factory)); }
+void WebEngineFactory::Uninstall(const std::shared_ptr<WebEngineFactory>& expected) noexcept {
+    FactorySlot().Uninstall(expected);
+}
+std::shared_ptr<WebEngineFactory> WebEngineFactory::Installed() noexcept { return FactorySlot().Get(); }
+
+core::Uri ToIdentityForm(const core::Uri& uri) {
+    if (uri.SchemeName() != "ms-appx-web" || !uri.Host().empty()) return uri;
+    constexpr std::string_view hostless = "ms-appx-web:///";
+    const std::string& text = uri.AbsoluteUri();
+    if (text.compare(0, hostless.size(), hostless) != 0) return uri;
+    return core::Uri("ms-appx-web://" + std::string(app::PackageIdentityName) + "/" + text.substr(hostless.size()));
+}
+
+// --- permission requests ---
+
+WebViewPermissionRequest::WebViewPermissionRequest(WebViewPermissionType type, core::Uri uri, std::uint32_t id,
+                                                   Answered answered)
+    : type_(type), uri_(std::move(uri)), id_(id), answered_(std::move(answered)) {}
+
+WebViewPermissionState WebViewPermissionRequest::State() const {
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+void WebViewPermissionRequest::Allow() { Answer(WebViewPermissionState::Allow); }
+void WebViewPermissionRequest::Deny() { Answer(WebViewPermissionState::Deny); }
+
+void WebViewPermissionRequest::Defer() {
+    std::lock_guard lock(mutex_);
+    if (state_ == WebViewPermissionState::Allow || state_ == WebViewPermissionState::Deny)
+        throw core::HResultError(core::E_IllegalStateChange, "the permission request was already answered");
+    state_ = WebViewPermissionState::Defer;
+}
+
+void WebViewPermissionRequest::Answer(WebViewPermissionState state) {
+    Answered answered;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ == WebViewPermissionState::Allow || state_ == WebViewPermissionState::Deny)
+            throw core::HResultError(core::E_IllegalStateChange, "the permission request was already answered");
+        state_ = state;
+        answered = std::move(answered_);
+    }
+    if (answered) answered(state);
+}
+
+// --- the view ---
+
+WebView::WebView() : WebView(WebViewExecutionMode::SameThread) {}
+
+WebView::WebView(WebViewExecutionMode mode) : mode_(mode) {
+    if (auto factory = WebEngineFactory::Installed()) engine_ = factory->CreateEngine(*this);
+}
+
+WebView::~WebView() = default;
+
+std::optional<core::Uri> WebView::Source() const { return engine_ ? engine_->Source() : std::nullopt; }
+void WebView::Navigate(const core::Uri& uri) {
+    if (engine_) engine_->Navigate(uri);
+}
+void WebView::NavigateToString(const std::string& html) {
+    if (engine_) engine_->NavigateToString(html);
+}
+bool WebView::CanGoBack() const { return engine_ && engine_->CanGoBack(); }
+bool WebView::CanGoForward() const { return engine_ && engine_->CanGoForward(); }
+void WebView::GoBack() {
+    if (engine_) engine_->GoBack();
+}
+void WebView::GoForward() {
+    if (engine_) engine_->GoForward();
+}
+void WebView::Refresh() {
+    if (engine_) engine_->Refresh();
+}
+void WebView::Stop() {
+    if (engine_) engine_->Stop();
+}
+std::string WebView::DocumentTitle() const { return engine_ ? engine_->DocumentTitle() : std::string(); }
+
+core::IAsyncOperation<std::string> WebView::InvokeScriptAsync(std::string functionName, std::vector<std::string> arguments) {
+    if (!engine_) return Fail(core::E_IllegalMethodCall, "the web view has no engine");
+    if (!settings_.IsJavaScriptEnabled()) return Fail(core::E_AccessDenied, "scripts are disabled in this web view");
+    try {
+        return engine_->InvokeScriptAsync(functionName, arguments);
+    } catch (...) {
+        return core::MakeFailedOperation<std::string>(std::current_exception());
+    }
+}
+
+void WebView::AddWebAllowedObject(const std::string& name, std::shared_ptr<IWebAllowedObject> object) {
+    if (!object) throw core::HResultError(core::E_InvalidArg, "no object to expose as '" + name + "'");
+    if (engine_) engine_->AddWebAllowedObject(name, std::move(object));
+}
+
+void WebView::Post(std::function<void(WebView&)> work) {
+    const auto& dispatcher = Dispatcher();
+    std::weak_ptr<DependencyObject> weak = weak_from_this();
+    if (!dispatcher || weak.expired()) {
+        // A view nobody shares, or one made off any view thread: nothing to queue on.
+        try {
+            work(*this);
+        } catch (...) {
+            core::ReportUnhandledFailure("WebView", std::current_exception());
+        }
+        return;
+    }
+    // Refused once the view's dispatcher shut down: a closed view hears nothing more.
+    dispatcher->Post([weak, work = std::move(work)] {
+        if (auto self = weak.lock()) work(static_cast<WebView&>(*self));
+    });
+}
+
+void WebView::RunOnViewThread(std::function<void(WebView&)> work) { Post(std::move(work)); }
+
+void WebView::ReportNavigationStarting(std::optional<core::Uri> uri, std::function<void(bool)> then) {
+    Post([uri = std::move(uri), then = std::move(then)](WebView& view) {
+        WebViewNavigationStartingEventArgs args{uri, false};
+        view.NavigationStarting.RaiseGuarded("WebView.NavigationStarting", view, args);
+        if (then) then(!args.Cancel);
+    });
+}
+
+void WebView::ReportContentLoading(std::optional<core::Uri> uri, std::function<void()> then) {
+    Post([uri = std::move(uri), then = std::move(then)](WebView& view) {
+        WebViewContentLoadingEventArgs args{uri};
+        view.ContentLoading.RaiseGuarded("WebView.ContentLoading", view, args);
+        if (then) then();
+    });
+}
+
+void WebView::ReportDOMContentLoaded(std::optional<core::Uri> uri, std::function<void()> then) {
+    Post([uri = std::move(uri), then = std::move(then)](WebView& view) {
+        WebViewDOMContentLoadedEventArgs args{uri};
+        view.DOMContentLoaded.RaiseGuarded("WebView.DOMContentLoaded", view, args);
+        if (then) then();
+    });
+}
+
+void WebView::ReportFrameNavigationCompleted(WebViewNavigationCompletedEventArgs args) {
+    Post([args = std::move(args)](WebView& view) mutable {
+        view.FrameNavigationCompleted.RaiseGuarded("WebView.FrameNavigationCompleted", view, args);
+    });
+}
+
+void WebView::ReportNavigationCompleted(WebViewNavigationCompletedEventArgs args, std::function<void()> then) {
+    Post([args = std::move(args), then = std::move(then)](WebView& view) mutable {
+        view.NavigationCompleted.RaiseGuarded("WebView.NavigationCompleted", view, args);
+        if (then) then();
+    });
+}
+
+void WebView::ReportNewWindowRequested(std::optional<core::Uri> uri, std::optional<core::Uri> referrer,
+                                       std::function<void(bool)> then) {
+    Post([uri = std::move(uri), referrer = std::move(referrer), then = std::move(then)](WebView& view) {
+        WebViewNewWindowRequestedEventArgs args{uri, referrer, false};
+        view.NewWindowRequested.RaiseGuarded("WebView.NewWindowRequested", view, args);
+        if (then) then(args.Handled);
+    });
+}
+
+void WebView::ReportUnviewableContentIdentified(WebViewUnviewableContentIdentifiedEventArgs args) {
+    Post([args = std::move(args)](WebView& view) mutable {
+        view.UnviewableContentIdentified.RaiseGuarded("WebView.UnviewableContentIdentified", view, args);
+    });
+}
+
+void WebView::ReportPermissionRequested(std::shared_ptr<WebViewPermissionRequest> request) {
+    if (!request) return;
+    Post([request = std::move(request)](WebView& view) {
+        WebViewPermissionRequestedEventArgs args{request};
+        view.PermissionRequested.RaiseGuarded("WebView.PermissionRequested", view, args);
+        // Left unanswered and not deferred: the platform denies.
+        if (request->State() == WebViewPermissionState::Unknown) {
+            try {
+                request->Deny();
+            } catch (const core::HResultError&) {
+                // Answered meanwhile from another thread.
+            }
+        }
+    });
+}
+
+void WebView::ReportLongRunningScriptDetected(core::TimeSpan executionTime, std::function<void(bool)> then) {
+    Post([executionTime, then = std::move(then)](WebView& view) {
+        WebViewLongRunningScriptDetectedEventArgs args{executionTime, false};
+        view.LongRunningScriptDetected.RaiseGuarded("WebView.LongRunningScriptDetected", view, args);
+        if (then) then(args.StopPageScriptExecution);
+    });
+}
+
+void WebView::ReportContainsFullScreenElement(bool value) {
+    Post([value](WebView& view) {
+        if (view.fullScreen_.exchange(value) == value) return;
+        view.ContainsFullScreenElementChanged.RaiseGuarded("WebView.ContainsFullScreenElementChanged", view);
+    });
+}
+
+}  // namespace platform::web
