@@ -17,6 +17,7 @@
 #include "platform/net/HttpClient.h"
 #include "tests/platform/net/TestCertificate.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/LoopbackServer.h"
 
 using namespace std::chrono_literals;
 using brivel::testing::CertificateFiles;
@@ -28,66 +29,10 @@ using platform::core::HResult;
 using platform::core::HResultError;
 using platform::core::IAsyncOperation;
 using platform::core::Uri;
+using brivel::testing::LoopbackServer;
 namespace net = platform::net;
 
 namespace {
-
-// An httplib server on an ephemeral loopback port, served from its own thread.
-class LoopbackServer {
-public:
-    LoopbackServer() : server_(std::make_unique<httplib::Server>()), scheme_("http") {}
-    explicit LoopbackServer(const CertificateFiles& files)
-        : server_(std::make_unique<httplib::SSLServer>(files.certificate.c_str(), files.key.c_str())),
-          scheme_("https") {
-        if (!server_->is_valid()) throw std::runtime_error("the TLS server did not take its certificate");
-    }
-    ~LoopbackServer() {
-        {
-            std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        changed_.notify_all();
-        if (thread_.joinable()) {
-            server_->stop();
-            thread_.join();
-        }
-    }
-
-    httplib::Server& Routes() { return *server_; }
-
-    void Start() {
-        port_ = server_->bind_to_any_port("127.0.0.1");
-        if (port_ <= 0) throw std::runtime_error("no loopback port to listen on");
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
-        while (!server_->is_running()) std::this_thread::sleep_for(1ms);
-    }
-
-    Uri At(std::string_view path) const {
-        return Uri(scheme_ + "://127.0.0.1:" + std::to_string(port_) + std::string(path));
-    }
-
-    // For a handler that answers late: holds it until the server goes away.
-    void Hold() {
-        std::unique_lock lock(mutex_);
-        arrived_ = true;
-        changed_.notify_all();
-        changed_.wait_for(lock, 30s, [&] { return released_; });
-    }
-    bool WaitForHeldRequest() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 10s, [&] { return arrived_; });
-    }
-
-private:
-    std::unique_ptr<httplib::Server> server_;
-    std::string scheme_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool arrived_ = false;
-    bool released_ = false;
-};
 
 // Extra trust for the length of a test only: the seam is process-wide.
 class TrustFor {
@@ -289,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HttpClientTest, HttpsReportsTheServerCertificate) {
     const CertificateFields fields = ServerFields();
     const CertificateFiles files = WriteCertificate(MakeCertificate(fields), DataRoot());
-    LoopbackServer server(files);
+    LoopbackServer server(files.certificate, files.key);
     AddHello(server);
     server.Start();
     TrustFor trust(files);
@@ -328,7 +273,7 @@ TEST_P(HttpClientSecurity, RefusesTheServer) {
     fields.notBefore = std::chrono::system_clock::to_time_t(NowInSeconds() + GetParam().validFrom);
     fields.notAfter = std::chrono::system_clock::to_time_t(NowInSeconds() + GetParam().validTo);
     const CertificateFiles files = WriteCertificate(MakeCertificate(fields), DataRoot());
-    LoopbackServer server(files);
+    LoopbackServer server(files.certificate, files.key);
     AddHello(server);
     server.Start();
     std::optional<TrustFor> trust;

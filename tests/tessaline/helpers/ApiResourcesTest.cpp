@@ -1,9 +1,4 @@
 // The update check runs against servers on 127.0.0.1 that each test starts; nothing leaves the machine.
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#endif
-#include <httplib.h>
-
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -20,6 +15,7 @@
 #include "platform/ui/controls/StackPanel.h"
 #include "platform/ui/controls/TextBox.h"
 #include "platform/ui/flyouts/ContentDialog.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/tessaline/controls/LibraryTest.h"
 
 using namespace std::chrono_literals;
@@ -31,44 +27,35 @@ namespace ui = platform::ui;
 
 namespace {
 
-// An httplib server on an ephemeral loopback port that answers /latest with what the test set.
+// A loopback server that answers /latest with what the test set.
 class VersionServer {
 public:
     VersionServer() {
-        server_.Get("/latest", [this](const httplib::Request& request, httplib::Response& response) {
+        server_.Routes().Get("/latest", [this](const httplib::Request& request, httplib::Response& response) {
             std::lock_guard lock(mutex_);
             userAgents_.push_back(request.get_header_value("User-Agent"));
             response.status = status_;
             response.set_content(body_, "text/plain; charset=utf-8");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        if (port_ <= 0) throw std::runtime_error("no loopback port to listen on");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
-    }
-    ~VersionServer() {
-        server_.stop();
-        thread_.join();
+        server_.Start();
     }
     void Answer(std::string body, int status = 200) {
         std::lock_guard lock(mutex_);
         body_ = std::move(body);
         status_ = status;
     }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/latest"; }
+    std::string Url() const { return server_.At("/latest").AbsoluteUri(); }
     std::vector<std::string> UserAgents() {
         std::lock_guard lock(mutex_);
         return userAgents_;
     }
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     std::mutex mutex_;
     std::string body_;
     int status_ = 200;
     std::vector<std::string> userAgents_;
+    brivel::testing::LoopbackServer server_;  // last: stopped before the state its handler uses
 };
 
 std::string Installed(int revisionStep = 0) {
