@@ -78,6 +78,10 @@ struct UriHolder {
 
 }  // namespace
 
+bool Uri::IsWellFormedAbsolute(std::string_view text) noexcept {
+    return !text.empty() && EscapeForParsing(text) == text && TryCreate(text).has_value();
+}
+
 Uri::Uri(std::string_view text) { Parse(text); }
 
 Uri::Uri(const Uri& base, std::string_view relative) {

@@ -16,6 +16,9 @@ public:
     Uri(const Uri& base, std::string_view relative);
 
     static std::optional<Uri> TryCreate(std::string_view text) noexcept;
+    // True when `text` is an absolute address exactly as it stands: it parses and holds nothing
+    // that parsing would have to escape.
+    static bool IsWellFormedAbsolute(std::string_view text) noexcept;
 
     // The whole address in its normalised, escaped form.
     const std::string& AbsoluteUri() const noexcept { return absolute_; }

@@ -58,6 +58,15 @@ TEST(Uri, RejectsWhatIsNotAnAbsoluteAddress) {
     }
 }
 
+TEST(Uri, WellFormedOnlyWhenNothingNeedsEscaping) {
+    for (const char* text : {"https://example.com/a/b?c=d#e", "http://a.example", "mailto:x@example.com",
+                             "http://example.com/100%25"})
+        EXPECT_TRUE(Uri::IsWellFormedAbsolute(text)) << text;
+    for (const char* text : {"", "example.com", "http://example.com/a b", "http://example.com/100%",
+                             "http://example.com/\xC3\xA9", "http://example.com/<x>", "just some words"})
+        EXPECT_FALSE(Uri::IsWellFormedAbsolute(text)) << text;
+}
+
 TEST(Uri, HostsPortsAndEquality) {
     EXPECT_EQ(Uri("http://[::1]:8000/").DnsSafeHost(), "::1");
     EXPECT_EQ(Uri("http://a.example/").Port(), 80);
