@@ -404,6 +404,11 @@ void HeadlessWebEngine::AddScriptRule(HeadlessScriptRule rule) {
     network_->rules.push_back(std::move(rule));
 }
 
+void HeadlessWebEngine::ClearScriptRules() {
+    std::lock_guard lock(network_->mutex);
+    network_->rules.clear();
+}
+
 std::vector<HeadlessScriptRun> HeadlessWebEngine::ScriptsRun(const WebView& view) const {
     const auto* engine = EngineOf(view);
     return engine ? engine->Scripts() : std::vector<HeadlessScriptRun>{};

@@ -67,6 +67,7 @@ public:
     // Connections to `host` are refused (CannotConnect). Hosts with no page are not resolved.
     void RefuseHost(std::string host);
     void AddScriptRule(HeadlessScriptRule rule);
+    void ClearScriptRules();
 
     // What a view was asked (empty for a view of another engine).
     std::vector<HeadlessScriptRun> ScriptsRun(const web::WebView& view) const;
