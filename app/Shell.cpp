@@ -1,0 +1,2 @@
+// The shell's components are listed in the *.cmake files beside this one.
+namespace brivel {}
