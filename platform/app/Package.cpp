@@ -102,6 +102,10 @@ storage::StorageFolder Package::InstalledLocation() const { return storage::Stor
 #error "BRIVEL_UPDATE_VERSION_URL is not defined"
 #endif
 
-std::string Package::UpdateVersionUrl() const { return BRIVEL_UPDATE_VERSION_URL; }
+// The environment variable of the same name overrides it for one run (tests point it at the loopback).
+std::string Package::UpdateVersionUrl() const {
+    if (const char* override = std::getenv("BRIVEL_UPDATE_VERSION_URL"); override && *override) return override;
+    return BRIVEL_UPDATE_VERSION_URL;
+}
 
 }  // namespace platform::app

@@ -28,6 +28,7 @@ HeadlessPlatform::~HeadlessPlatform() { Shutdown(); }
 FeatureTable HeadlessPlatform::DesktopFeatures() {
     FeatureTable table;
     table.contracts.emplace(std::string(UniversalApiContract), 7);
+    table.methods.emplace("Windows.ApplicationModel.Core.CoreApplication.EnablePrelaunch");
     return table;
 }
 

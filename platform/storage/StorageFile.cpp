@@ -295,6 +295,47 @@ IAsyncOperation<StorageFile> StorageFile::CopyAsync(const StorageFolder& folder,
     });
 }
 
+IAsyncOperation<StorageFile> StorageFile::RenameAsync(std::string desiredName, NameCollisionOption option) const {
+    try {
+        detail::CheckItemName(desiredName);
+    } catch (...) {
+        return detail::FailedWithCurrent<StorageFile>();
+    }
+    return detail::RunOnPool<StorageFile>([source = path_, desiredName, option] {
+        struct stat info {};
+        if (::lstat(source.c_str(), &info) != 0) detail::ThrowErrno(errno, "cannot rename", source);
+        if (S_ISDIR(info.st_mode)) detail::ThrowError(core::E_InvalidArg, "a folder, not a file", source);
+        const fs::path folder = source.parent_path();
+        const fs::path target = folder / desiredName;
+        if (target == source) return StorageFile(source);
+        switch (option) {
+            case NameCollisionOption::ReplaceExisting: {
+                struct stat existing {};
+                if (::stat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode))
+                    detail::ThrowError(core::E_AlreadyExists, "a folder holds the new name", target);
+                if (::rename(source.c_str(), target.c_str()) != 0) detail::ThrowErrno(errno, "cannot rename", source);
+                detail::SyncFolder(folder);
+                return StorageFile(target);
+            }
+            case NameCollisionOption::GenerateUniqueName:
+                for (unsigned n = 1; n <= 10000; ++n) {
+                    const fs::path candidate = n == 1 ? target : folder / detail::NumberedName(desiredName, n, true);
+                    if (detail::RenameNoReplace(source, candidate)) {
+                        detail::SyncFolder(folder);
+                        return StorageFile(candidate);
+                    }
+                }
+                detail::ThrowError(core::E_AlreadyExists, "no unique name is left for the file", target);
+            case NameCollisionOption::FailIfExists:
+            default:
+                if (!detail::RenameNoReplace(source, target))
+                    detail::ThrowError(core::E_AlreadyExists, "the new name is taken", target);
+                detail::SyncFolder(folder);
+                return StorageFile(target);
+        }
+    });
+}
+
 IAsyncAction StorageFile::DeleteAsync() const {
     return detail::RunOnPool<void>([file = path_] {
         struct stat info {};

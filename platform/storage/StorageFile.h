@@ -49,6 +49,12 @@ public:
     core::IAsyncOperation<StorageFile> CopyAsync(const StorageFolder& folder, std::string newName,
                                                  NameCollisionOption option = NameCollisionOption::FailIfExists) const;
 
+    // The file under a new name in the same folder; this handle keeps naming the old path.
+    // Renaming to its own name does nothing. FailIfExists fails with E_AlreadyExists when the
+    // name is taken; ReplaceExisting replaces a file (not a folder) of that name.
+    core::IAsyncOperation<StorageFile> RenameAsync(
+        std::string desiredName, NameCollisionOption option = NameCollisionOption::FailIfExists) const;
+
     core::IAsyncAction DeleteAsync() const override;
 
 private:

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/ui/UIElement.h"
@@ -222,7 +223,9 @@ private:
 // Creates an element of type T the way markup and code do (always shared).
 template <class T, class... A>
 std::shared_ptr<T> Make(A&&... args) {
-    return std::make_shared<T>(std::forward<A>(args)...);
+    auto made = std::make_shared<T>(std::forward<A>(args)...);
+    if constexpr (std::is_base_of_v<UIElement, T>) made->CompleteAdoptions();
+    return made;
 }
 
 }  // namespace platform::ui

@@ -98,11 +98,15 @@ public:
     VirtualKeyModifiers Modifiers = VirtualKeyModifiers::None;
 };
 
+// The kind of device that moved the focus (None: the program moved it).
+enum class FocusInputDeviceKind { None = 0, Mouse = 1, Touch = 2, Pen = 3, Keyboard = 4, GameController = 5 };
+
 class GettingFocusEventArgs : public RoutedEventArgs {
 public:
     std::shared_ptr<UIElement> OldFocusedElement;
     std::shared_ptr<UIElement> NewFocusedElement;
     int FocusState = 0;
+    FocusInputDeviceKind InputDevice = FocusInputDeviceKind::None;
     bool Cancel = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/UIElement.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -36,6 +37,13 @@ UIElement::~UIElement() = default;
 
 void UIElement::Adopt(const ElementPtr& child) {
     if (!child) return;
+    if (weak_from_this().expired()) {
+        // Still in its constructor: linked by CompleteAdoptions once shared.
+        if (std::find(pendingAdoptions_.begin(), pendingAdoptions_.end(), child) == pendingAdoptions_.end())
+            pendingAdoptions_.push_back(child);
+        return;
+    }
+    child->CompleteAdoptions();
     if (auto previous = child->parent_.lock(); previous && previous.get() != this) previous->Release(child);
     const auto inherited = child->InheritedValues();
     child->parent_ = std::static_pointer_cast<UIElement>(shared_from_this());
@@ -44,6 +52,7 @@ void UIElement::Adopt(const ElementPtr& child) {
 }
 
 void UIElement::Release(const ElementPtr& child) {
+    std::erase(pendingAdoptions_, child);
     if (!child || child->parent_.lock().get() != this) return;
     if (child->loaded_) child->NotifyUnloaded();
     const auto inherited = child->InheritedValues();
@@ -59,8 +68,16 @@ void UIElement::NotifyInheritedChanged(const DependencyProperty& property) {
     }
 }
 
+void UIElement::CompleteAdoptions() {
+    if (pendingAdoptions_.empty() || weak_from_this().expired()) return;
+    const auto pending = std::move(pendingAdoptions_);
+    pendingAdoptions_.clear();
+    for (const auto& child : pending) Adopt(child);
+}
+
 void UIElement::NotifyLoaded() {
     if (loaded_) return;
+    CompleteAdoptions();
     loaded_ = true;
     for (const auto& child : VisualChildren())
         if (child) child->NotifyLoaded();
@@ -209,8 +226,16 @@ ElementPtr FocusManager::GetFocusedElement() {
 }
 
 bool FocusManager::TryFocus(const ElementPtr& element, ui::FocusState state) {
+    FocusInputDeviceKind device = FocusInputDeviceKind::None;
+    if (state == ui::FocusState::Pointer) device = FocusInputDeviceKind::Mouse;
+    if (state == ui::FocusState::Keyboard) device = FocusInputDeviceKind::Keyboard;
+    return TryFocus(element, state, device);
+}
+
+bool FocusManager::TryFocus(const ElementPtr& element, ui::FocusState state, FocusInputDeviceKind device) {
     if (element)
-        if (auto target = element->FocusDelegate(); target && target != element) return TryFocus(target, state);
+        if (auto target = element->FocusDelegate(); target && target != element)
+            return TryFocus(target, state, device);
     if (!element || state == ui::FocusState::Unfocused || !element->IsFocusable() ||
         element->Visibility() != Visibility::Visible)
         return false;
@@ -224,6 +249,7 @@ bool FocusManager::TryFocus(const ElementPtr& element, ui::FocusState state) {
     getting.OldFocusedElement = old;
     getting.NewFocusedElement = element;
     getting.FocusState = static_cast<int>(state);
+    getting.InputDevice = device;
     for (ElementPtr current = element; current && !getting.Handled; current = current->Parent())
         current->GettingFocus.RaiseGuarded("GettingFocus", *current, getting);
     if (getting.Cancel) return false;

@@ -88,6 +88,9 @@ public:
     // The backend calls these as the element enters and leaves a live tree.
     void NotifyLoaded();
     void NotifyUnloaded();
+    // Links the children this element took in its constructor, before it was shared (a control
+    // that sets its content there). Make, adoption by a parent and loading call it.
+    void CompleteAdoptions();
 
 protected:
     UIElement();
@@ -112,6 +115,7 @@ private:
     ui::FocusState focusState_ = FocusState::Unfocused;
     bool loaded_ = false;
     bool namescopeRoot_ = false;
+    std::vector<ElementPtr> pendingAdoptions_;
 };
 
 // Finds the nearest ancestor (or the element itself) of type T.

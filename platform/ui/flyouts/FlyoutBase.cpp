@@ -94,8 +94,15 @@ const DependencyProperty& FlyoutBase::AllowFocusOnInteractionProperty() {
     return p;
 }
 const DependencyProperty& FlyoutBase::AttachedFlyoutProperty() {
-    static const auto& p =
-        DependencyProperty::RegisterAttached("AttachedFlyout", "FlyoutBase", std::shared_ptr<FlyoutBase>());
+    static const auto& p = DependencyProperty::RegisterAttached(
+        "AttachedFlyout", "FlyoutBase", std::shared_ptr<FlyoutBase>(),
+        [](DependencyObject& owner, const Value& oldValue, const Value& newValue) {
+            if (const auto* old = std::any_cast<std::shared_ptr<FlyoutBase>>(&oldValue);
+                old && *old && (*old)->attachedTo_.lock().get() == &owner)
+                (*old)->attachedTo_.reset();
+            if (const auto* flyout = std::any_cast<std::shared_ptr<FlyoutBase>>(&newValue); flyout && *flyout)
+                (*flyout)->attachedTo_ = owner.weak_from_this();
+        });
     return p;
 }
 

@@ -123,6 +123,9 @@ public:
 
 protected:
     FlyoutBase();
+    // A flyout attached to an element (AttachedFlyout) inherits from it, as if it were part of
+    // the element's tree: its entries see the element's data context.
+    const DependencyObject* InheritanceParent() const override { return attachedTo_.lock().get(); }
     // The element shown inside the flyout, if it is one (light dismiss keeps a flyout open when
     // the new target lies within it).
     virtual ElementPtr PresentedContent() const { return nullptr; }
@@ -144,6 +147,7 @@ private:
     std::weak_ptr<core::CoreDispatcher> view_;
     std::weak_ptr<UIElement> watched_;
     core::EventToken unloadedToken_;
+    std::weak_ptr<DependencyObject> attachedTo_;
 };
 
 // Opens the context flyout of `element`, or of its nearest ancestor that has one, at `position`

@@ -18,6 +18,11 @@ std::shared_ptr<MenuFlyout> MenuFlyoutItemBase::OwningMenu() const {
     return nullptr;
 }
 
+const DependencyObject* MenuFlyoutItemBase::InheritanceParent() const {
+    if (const auto* parent = Control::InheritanceParent()) return parent;
+    return owner_.lock().get();
+}
+
 MenuFlyoutItemCollection::AdmitHook MenuFlyoutItemBase::Admit(const void* owner) {
     return [owner](const std::shared_ptr<MenuFlyoutItemBase>& item) {
         if (item->ownerKey_ && item->ownerKey_ != owner)

@@ -23,6 +23,8 @@ public:
 
 protected:
     MenuFlyoutItemBase();
+    // An entry outside the tree inherits (its data context) from its menu.
+    const DependencyObject* InheritanceParent() const override;
 
 private:
     friend class MenuFlyout;

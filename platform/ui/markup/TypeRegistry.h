@@ -197,6 +197,19 @@ public:
         };
         AddEvent(typeid(T), std::move(name), std::move(event));
     }
+    // An event that T hands out through a member function (one it forwards from a part of it).
+    template <class T, class... Args, class Owner>
+    static void RegisterEvent(std::string name, core::Event<Args...>& (Owner::*accessor)()) {
+        static_assert(std::is_base_of_v<Owner, T>, "the accessor must be a member of T or of a base of T");
+        EventInfo event;
+        event.Signature = ValueConverter::TypeName(typeid(void(Args...)));
+        event.HandlerType = typeid(std::function<void(Args...)>);
+        event.Wire = [accessor, typeName = std::string(name)](const MarkupObject& owner, const std::any& handler) {
+            auto target = owner.Require<T>("the event " + typeName);
+            (static_cast<Owner&>(*target).*accessor)() += std::any_cast<const std::function<void(Args...)>&>(handler);
+        };
+        AddEvent(typeid(T), std::move(name), std::move(event));
+    }
 
     // A plain property of T set through a function.
     template <class T, class V>
@@ -205,7 +218,11 @@ public:
         member.ValueType = typeid(V);
         member.Set = [set = std::move(set), name](const MarkupObject& owner, Value value) {
             auto target = owner.Require<T>(name);
-            if (auto* typed = std::any_cast<V>(&value)) return set(*target, std::move(*typed));
+            if constexpr (std::is_same_v<V, Value>) {
+                return set(*target, std::move(value));  // an object-valued property takes any value
+            } else if (auto* typed = std::any_cast<V>(&value)) {
+                return set(*target, std::move(*typed));
+            }
             throw std::invalid_argument(name + " takes " + ValueConverter::TypeName(typeid(V)));
         };
         AddMember(typeid(T), std::move(name), std::move(member));

@@ -23,6 +23,7 @@ struct Registry {
     std::shared_ptr<ViewBackend> backend;
     std::vector<ViewPtr> views;
     int nextId = 1;
+    bool prelaunchEnabled = false;
 };
 
 Registry& TheRegistry() {
@@ -155,6 +156,18 @@ ViewPtr CoreApplication::FindView(int applicationViewId) {
     return nullptr;
 }
 
+void CoreApplication::EnablePrelaunch(bool value) {
+    auto& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.prelaunchEnabled = value;
+}
+
+bool CoreApplication::PrelaunchEnabled() {
+    auto& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    return registry.prelaunchEnabled;
+}
+
 void CoreApplication::Forget(const CoreApplicationView& view) {
     ViewPtr removed;  // released outside the lock
     auto& registry = TheRegistry();
@@ -174,6 +187,7 @@ void InstallViewBackend(std::shared_ptr<ViewBackend> backend) {
         previous.swap(registry.views);
         registry.backend = backend;
         registry.nextId = 1;
+        registry.prelaunchEnabled = false;
     }
     previous.clear();
     if (backend) OpenView(backend, backend->MainViewDispatcher(), true);

@@ -114,6 +114,11 @@ public:
     // The view of the calling thread, or null (a pool thread).
     static ViewPtr GetCurrentView();
 
+    // Whether the system may start the program ahead of the user (a prelaunch). Recorded for
+    // the backend; reset when a view backend is installed.
+    static void EnablePrelaunch(bool value);
+    static bool PrelaunchEnabled();
+
     // The current view, or HResultError(E_IllegalMethodCall) naming `caller`.
     static ViewPtr RequireCurrentView(std::string_view caller);
     // The open view whose ApplicationView has this id, or null.

@@ -184,4 +184,27 @@ TEST_F(StorageFileTest, ResultsArriveOnTheAwaitingView) {
     EXPECT_EQ(resumedOn, std::this_thread::get_id());
 }
 
+TEST_F(StorageFileTest, RenameCollisionOptions) {
+    StorageFile file = MakeFile("a.json", "mine");
+    WriteFileText(LocalPath() / "b.json", "theirs");
+
+    EXPECT_EQ(FailureOf(file.RenameAsync("b.json")), E_AlreadyExists) << "FailIfExists is the default";
+    EXPECT_EQ(ReadFileText(LocalPath() / "b.json"), "theirs");
+    EXPECT_EQ(FailureOf(file.RenameAsync("../b.json")), platform::core::E_InvalidArg);
+    EXPECT_EQ(Await(file.RenameAsync("a.json")).Name(), "a.json") << "its own name changes nothing";
+
+    StorageFile unique = Await(file.RenameAsync("b.json", NameCollisionOption::GenerateUniqueName));
+    EXPECT_EQ(unique.Name(), "b (2).json");
+    EXPECT_EQ(ReadFileText(unique.FileSystemPath()), "mine");
+    EXPECT_FALSE(fs::exists(LocalPath() / "a.json"));
+    EXPECT_EQ(FailureOf(file.RenameAsync("c.json")), E_FileNotFound) << "the old handle names a path now gone";
+
+    StorageFile replaced = Await(unique.RenameAsync("b.json", NameCollisionOption::ReplaceExisting));
+    EXPECT_EQ(ReadFileText(replaced.FileSystemPath()), "mine");
+    fs::create_directory(LocalPath() / "dir.json");
+    EXPECT_EQ(FailureOf(replaced.RenameAsync("dir.json", NameCollisionOption::ReplaceExisting)), E_AlreadyExists);
+    EXPECT_EQ(FailureOf(replaced.RenameAsync("dir.json")), E_AlreadyExists);
+    EXPECT_EQ(Names(Local()), (std::vector<std::string>{"dir.json", "b.json"}));
+}
+
 }  // namespace

@@ -176,9 +176,13 @@ TEST_F(ApiResourcesTest, AnUpdateCheckThatGetsNoAnswerShowsNothing) {
 }
 
 TEST_F(ApiResourcesTest, ThePackageSaysWhereUpdatesArePublished) {
+    const std::string overridden = platform::app::Package::Current().UpdateVersionUrl();
+    ::unsetenv("BRIVEL_UPDATE_VERSION_URL");
     const auto address = platform::core::Uri::TryCreate(platform::app::Package::Current().UpdateVersionUrl());
+    ::setenv("BRIVEL_UPDATE_VERSION_URL", overridden.c_str(), 1);
     ASSERT_TRUE(address);
-    EXPECT_EQ(address->SchemeName(), "https");
+    EXPECT_EQ(address->SchemeName(), "https") << "the built-in address";
+    EXPECT_EQ(overridden, "http://127.0.0.1:9/latest-version.txt") << "tests run with the loopback override";
 }
 
 TEST_F(ApiResourcesTest, TheAlertDialogHasOkAndOptionallyCancelAndAPrompt) {

@@ -311,6 +311,43 @@ TEST_F(FlyoutTest, AttachedFlyoutsOpenForTheirElement) {
     EXPECT_THROW(FlyoutBase::ShowAttachedFlyout(nullptr), HResultError);
 }
 
+TEST_F(FlyoutTest, EntriesOfAnAttachedMenuSeeTheDataContextOfItsElement) {
+    auto menu = Make<MenuFlyout>();
+    auto item = Make<MenuFlyoutItem>();
+    auto sub = Make<MenuFlyoutSubItem>();
+    auto nested = Make<MenuFlyoutItem>();
+    menu->Items().Append(item);
+    menu->Items().Append(sub);
+    sub->Items().Append(nested);
+    const auto contextOf = [](const FrameworkElement& element) {
+        const Value value = element.GetValue(FrameworkElement::DataContextProperty());
+        const auto* text = std::any_cast<std::string>(&value);
+        return text ? *text : std::string("(none)");
+    };
+    EXPECT_EQ(contextOf(*item), "(none)") << "a menu attached to nothing has no context to give";
+
+    root->SetValue(FrameworkElement::DataContextProperty(), Value(std::string("row")));
+    FlyoutBase::SetAttachedFlyout(*first, menu);
+    EXPECT_EQ(contextOf(*item), "row") << "inherited through the element's own tree";
+    EXPECT_EQ(contextOf(*nested), "row") << "and through sub-menus";
+    first->SetValue(FrameworkElement::DataContextProperty(), Value(std::string("own")));
+    EXPECT_EQ(contextOf(*item), "own") << "read at the moment it is asked for";
+    item->SetValue(FrameworkElement::DataContextProperty(), Value(std::string("item")));
+    EXPECT_EQ(contextOf(*item), "item") << "an entry's own value wins";
+
+    FlyoutBase::SetAttachedFlyout(*second, menu);
+    EXPECT_EQ(contextOf(*nested), "row") << "the element it is attached to now";
+    FlyoutBase::SetAttachedFlyout(*first, nullptr);
+    EXPECT_EQ(contextOf(*nested), "row") << "detaching from a former element leaves the current one";
+    FlyoutBase::SetAttachedFlyout(*second, nullptr);
+    EXPECT_EQ(contextOf(*nested), "(none)");
+
+    FlyoutBase::SetAttachedFlyout(*first, menu);
+    first.reset();
+    root->ClearChildren();
+    EXPECT_EQ(contextOf(*nested), "(none)") << "a gone element is not kept alive by its menu";
+}
+
 TEST_F(FlyoutTest, PlacementComesFromTheOptionsElseFromTheFlyout) {
     auto flyout = Make<Flyout>();
     flyout->Placement(FlyoutPlacementMode::Right);

@@ -1,0 +1,306 @@
+#include "app/MainPage.h"
+
+#include <chrono>
+#include <mutex>
+
+#include "Tessaline/helpers/ApiResources.h"
+#include "app/CommonSites.h"
+#include "platform/app/Package.h"
+#include "platform/core/ApiInformation.h"
+#include "platform/core/MemoryManager.h"
+#include "platform/storage/ApplicationData.h"
+#include "platform/system/NetworkInformation.h"
+#include "platform/system/PowerManager.h"
+#include "platform/ui/KeyboardAccelerator.h"
+#include "platform/ui/items/BindableProperties.h"
+#include "platform/ui/items/Frame.h"
+#include "platform/ui/markup/KnownTypes.h"
+#include "platform/ui/markup/MarkupLoader.h"
+#include "platform/ui/markup/TypeRegistry.h"
+#include "platform/ui/views/CoreWindow.h"
+#include "platform/ui/views/StatusBar.h"
+#include "platform/ui/views/Window.h"
+#include "platform/ui/visualstates/ThemeResources.h"
+
+namespace brivel {
+
+namespace ui = platform::ui;
+using platform::core::ApiInformation;
+using platform::core::MemoryManager;
+using platform::ui::markup::MarkupObject;
+using platform::ui::markup::PageBindings;
+
+namespace {
+
+constexpr std::string_view ApplicationViewType = "Windows.UI.ViewManagement.ApplicationView";
+constexpr std::string_view KeyboardAcceleratorType = "Windows.UI.Xaml.Input.KeyboardAccelerator";
+constexpr std::string_view TabBarPositionKey = "TabBarPosition";
+constexpr std::string_view ThemeKey = "theme";
+
+// The named colours the phone's status bar text takes by theme.
+constexpr ui::Color LightGray = ui::Color::FromArgb(0xFF, 0xD3, 0xD3, 0xD3);
+constexpr ui::Color DarkSlateGray = ui::Color::FromArgb(0xFF, 0x2F, 0x4F, 0x4F);
+
+std::string SettingText(const platform::storage::ApplicationDataContainer& settings, std::string_view key) {
+    return settings.Lookup(key).value_or(std::string());
+}
+
+template <class... Args>
+void RemoveHandler(platform::core::Event<Args...>& event, platform::core::EventToken& token) {
+    if (token) event.Remove(token);
+    token = {};
+}
+
+}  // namespace
+
+std::shared_ptr<MainPage> MainPage::Create() {
+    auto page = ui::Make<MainPage>(Key{});
+    page->Construct();
+    return page;
+}
+
+MainPage::MainPage(Key) {
+    currentView = ui::SystemNavigationManager::GetForCurrentView();
+    appView = ui::ApplicationView::GetForCurrentView();
+    coreTitleBar = ui::CoreApplication::RequireCurrentView("MainPage")->TitleBar();
+    titleBar = appView->TitleBar();
+    murrelHandlerUI = std::make_shared<Tessaline::WinRT::MurrelHandler>();
+    localSettings = &platform::storage::ApplicationData::Current().LocalSettings();
+    for (std::size_t i = 0; i < CommonSites.size(); ++i) CommonSites[i] = std::string(CommonSiteDomains[i]);
+    dataList = std::make_shared<TabEntryCollection>();
+    favs = std::make_shared<BookmarkCollection>();
+    isTopBarShown = true;
+    if (const auto window = ui::Window::Current()) coreWindow_ = window->CoreWindow();
+}
+
+MainPage::~MainPage() {
+    RemoveHandler(MemoryManager::AppMemoryUsageIncreased(), memoryUsageIncreasedToken_);
+    RemoveHandler(platform::system::PowerManager::EnergySaverStatusChanged, energySaverStatusChangedToken_);
+    RemoveArrivalHooks();
+}
+
+void MainPage::Construct() {
+    InitializeComponent();
+    coreTitleBar->ExtendViewIntoTitleBar(true);
+    NavigationCacheMode(ui::NavigationCacheMode::Required);
+
+    const auto window = ui::Window::Current();
+    if (ApiInformation::IsTypePresent(ApplicationViewType) && titleBar) {
+        ContentGrid->Margin({0, coreTitleBar->Height(), 0, 0});
+        if (window) window->SetTitleBar(MiddleAppTitleBar);
+    }
+
+    if (ApiInformation::IsTypePresent(ui::StatusBarTypeName)) {
+        if (const auto statusBar = ui::StatusBar::GetForCurrentView()) {
+            statusBar->BackgroundOpacity(0);
+            const std::string theme = SettingText(*localSettings, ThemeKey);
+            if (theme != "WD") {
+                if (theme == "Dark") statusBar->ForegroundColor(LightGray);
+                if (theme == "Light") statusBar->ForegroundColor(DarkSlateGray);
+            }
+            TitleTextBlock->FontSize(13);
+            TitleTextBlock->Margin({0, 0.6, 1, 0});
+            const ui::Rect occluded = statusBar->OccludedRect();
+            MiddleAppTitleBar->Margin({0, -occluded.Height, 0, 0});
+            MiddleAppTitleBar->Height(occluded.Height);
+            ContentGrid->Margin({0, occluded.Y, 0, 0});
+        }
+    }
+
+    TitleTextBlock->Text(ui::ApplicationView::GetForCurrentView()->Title());
+
+    if (SettingText(*localSettings, TabBarPositionKey) == "1") {
+        PivotMain->Margin({0, 0, 0, 34});
+        PivotMain->Style(ui::ResourceLookup::FindAs<std::shared_ptr<ui::Style>>(*this, "PivotHeaderBottomStyle")
+                             .value_or(nullptr));
+        TopBarGrid->VerticalAlignment(ui::VerticalAlignment::Bottom);
+    } else {
+        PivotMain->Style(nullptr);
+    }
+
+    EditMenu = std::make_unique<webview::WebViewMenu>(ui::Make<webview::WebViewMenu::WebViewContextFlyout>());
+
+    timer = std::make_unique<platform::core::DispatcherTimer>();
+    timer->Interval(std::chrono::seconds(2));
+
+    memoryUsageIncreasedToken_ =
+        MemoryManager::AppMemoryUsageIncreased() += &MainPage::MemoryManager_AppMemoryUsageIncreased;
+
+    MakeKeyAccelerators();
+
+    Tessaline::Classes::ApiResources::NotifyUpdate(platform::app::Package::Current().UpdateVersionUrl());
+}
+
+void MainPage::InitializeComponent() {
+    if (_contentLoaded) return;
+    _contentLoaded = true;
+    PageBindings bindings;
+    bindings
+        .Field("MainPagePG",
+               [this](const MarkupObject& object) { MainPagePG = object.Require<ui::Page>("the page's field MainPagePG"); })
+        // Window frame and chrome.
+        .Field("MainGrid", MainGrid)
+        .Field("LeftAppTitleBar", LeftAppTitleBar)
+        .Field("MiddleAppTitleBar", MiddleAppTitleBar)
+        .Field("TitleTextBlock", TitleTextBlock)
+        .Field("ContentGrid", ContentGrid)
+        .Field("TopBarGrid", TopBarGrid)
+        .Field("MidLargeScreen", MidLargeScreen)
+        .Field("LargeScreen", LargeScreen)
+        .Field("NewWindowButtonStyleX", NewWindowButtonStyleX)
+        .Field("NewWindowButtonStyle", NewWindowButtonStyle)
+        // Command bar and its flyout of secondary commands.
+        .Field("MainCommandBar", MainCommandBar)
+        .Field("SecondaryCommands", SecondaryCommands)
+        .Field("SecondaryCommandsGrid", SecondaryCommandsGrid)
+        .Field("SecondaryCommandsPanel", SecondaryCommandsPanel)
+        .Field("ActionsPanel", ActionsPanel)
+        .Field("InsertButton", InsertButton)
+        .Field("InsertSelection", InsertSelection)
+        .Field("HomeItem", HomeItem)
+        .Field("EndItem", EndItem)
+        .Field("SettingsButton", SettingsButton)
+        // Tabs.
+        .Field("PivotMain", PivotMain)
+        .Field("AllTabsButton", AllTabsButton)
+        .Field("AllTabsButton2", AllTabsButton2)
+        .Field("AllTabsFlyout", AllTabsFlyout)
+        .Field("AllTabsGrid", AllTabsGrid)
+        .Field("AllTabsList", AllTabsList)
+        .Field("AddTabButton", AddTabButton)
+        .Field("AddTabButton2", AddTabButton2)
+        .Field("CloseTabButton", CloseTabButton)
+        .Field("CloseTabButton2", CloseTabButton2)
+        .Field("TabsSeparator", TabsSeparator)
+        .Field("TabsSeparator2", TabsSeparator2)
+        .Field("NewWindowButton", NewWindowButton)
+        // Navigation and the address box.
+        .Field("AddressAutoSuggestBox", AddressAutoSuggestBox)
+        .Field("BackButton", BackButton)
+        .Field("ForwardButton", ForwardButton)
+        .Field("RefreshAppBarButton", RefreshAppBarButton)
+        .Field("StopAppBarButton", StopAppBarButton)
+        // Bookmarks and site information.
+        .Field("BookmarkButton", BookmarkButton)
+        .Field("BookamrkState", BookamrkState)
+        .Field("BookmarkHyperlinkButton", BookmarkHyperlinkButton)
+        .Field("FavoritesButton", FavoritesButton)
+        .Field("Bookmarks", Bookmarks)
+        .Field("BookmarksPaneGrid", BookmarksPaneGrid)
+        .Field("FavoritesTextBlock", FavoritesTextBlock)
+        .Field("BookmarksList", BookmarksList)
+        .Field("SiteInfoPresenter", SiteInfoPresenter)
+        .Field("SiteInfoFlyout", SiteInfoFlyout)
+        .Field("TrustTextBlock", TrustTextBlock)
+        .Field("ViewCertButton", ViewCertButton)
+        // Page actions, zoom and full screen.
+        .Field("SaveAsButton", SaveAsButton)
+        .Field("ShareButton", ShareButton)
+        .Field("PrintButton", PrintButton)
+        .Field("PinButton", PinButton)
+        .Field("PinSiteStartMenuItem", PinSiteStartMenuItem)
+        .Field("ZoomOutButton", ZoomOutButton)
+        .Field("ZoomInButton", ZoomInButton)
+        .Field("ZoomTextBlock", ZoomTextBlock)
+        .Field("ZoomPercentTextBlock", ZoomPercentTextBlock)
+        .Field("FullScreenButton", FullScreenButton);
+    bindings
+        // Tabs.
+        .Handler("PivotMain_SelectionChanged", this, &MainPage::PivotMain_SelectionChanged)
+        .Handler("HeaderTextBlock_RightTapped", this, &MainPage::HeaderTextBlock_RightTapped)
+        .Handler("AddTabItem_Click", this, &MainPage::AddTabItem_Click)
+        .Handler("CloseTabItem_Click", this, &MainPage::CloseTabItem_Click)
+        .Handler("CloseAllTabsItem_Click", this, &MainPage::CloseAllTabsItem_Click)
+        .Handler("AllTabsButton_Click", this, &MainPage::AllTabsButton_Click)
+        .Handler("AllTabsFlyout_Opening", this, &MainPage::AllTabsFlyout_Opening)
+        .Handler("AllTabsList_SelectionChanged", this, &MainPage::AllTabsList_SelectionChanged)
+        .Handler("ListViewItemGrid_RightTapped", this, &MainPage::ListViewItemGrid_RightTapped)
+        .Handler("ListViewItemGrid_Holding", this, &MainPage::ListViewItemGrid_Holding)
+        .Handler("CloseTabAppBarButton_Click", this, &MainPage::CloseTabAppBarButton_Click)
+        .Handler("CloseTabMenuFlyoutItem_Click", this, &MainPage::CloseTabMenuFlyoutItem_Click)
+        .Handler("AddTabButton_Click", this, &MainPage::AddTabButton_Click)
+        .Handler("CloseTabButton_Click", this, &MainPage::CloseTabButton_Click)
+        .Handler("NewWindowButton_Click", this, &MainPage::NewWindowButton_Click)
+        .Handler("PinButton_Click", this, &MainPage::PinButton_Click)
+        // Navigation and the address box.
+        .Handler("AddressAutoSuggestBox_TextBoxLoaded", this, &MainPage::AddressAutoSuggestBox_TextBoxLoaded)
+        .Handler("AddressAutoSuggestBox_TextChanged", this, &MainPage::AddressAutoSuggestBox_TextChanged)
+        .Handler("AddressAutoSuggestBox_QuerySubmitted", this, &MainPage::AddressAutoSuggestBox_QuerySubmitted)
+        .Handler("AddressAutoSuggestBox_GotFocus", this, &MainPage::AddressAutoSuggestBox_GotFocus)
+        .Handler("BackButton_Click", this, &MainPage::BackButton_Click)
+        .Handler("ForwardButton_Click", this, &MainPage::ForwardButton_Click)
+        .Handler("RefreshAppBarButton_Click", this, &MainPage::RefreshAppBarButton_Click)
+        .Handler("StopAppBarButton_Click", this, &MainPage::StopAppBarButton_Click)
+        .Handler("RefreshSiteMenuFlyoutItem_Click", this, &MainPage::RefreshSiteMenuFlyoutItem_Click)
+        // Bookmarks and site information.
+        .Handler("FavoritesButton_Click", this, &MainPage::FavoritesButton_Click)
+        .Handler("BookmarksList_SelectionChanged", this, &MainPage::BookmarksList_SelectionChanged)
+        .Handler("RemoveBookmarkAppBarButton_Click", this, &MainPage::RemoveBookmarkAppBarButton_Click)
+        .Handler("BookmarkButton_Click", this, &MainPage::BookmarkButton_Click)
+        .Handler("SiteInfoPresenter_Tapped", this, &MainPage::SiteInfoPresenter_Tapped)
+        .Handler("SiteInfoFlyout_Opened", this, &MainPage::SiteInfoFlyout_Opened)
+        .Handler("ViewCertButton_Click", this, &MainPage::ViewCertButton_Click);
+    ui::markup::MarkupLoader::LoadPage(std::static_pointer_cast<ui::DependencyObject>(shared_from_this()), MarkupPath,
+                                       bindings);
+}
+
+void MainPage::MakeKeyAccelerators() {
+    if (!ApiInformation::IsTypePresent(KeyboardAcceleratorType)) return;
+    struct Row {
+        ui::VirtualKey Key;
+        ui::VirtualKeyModifiers Modifiers;
+        std::shared_ptr<ui::AppBarButton> Element;
+        std::string_view AccessKey;
+    };
+    const Row rows[] = {
+        {ui::VirtualKey::T, ui::VirtualKeyModifiers::Control, AddTabButton, "T"},
+        {ui::VirtualKey::W, ui::VirtualKeyModifiers::Control, CloseTabButton, "W"},
+        {ui::VirtualKey::S, ui::VirtualKeyModifiers::Control, SaveAsButton, "S"},
+        {ui::VirtualKey::Subtract, ui::VirtualKeyModifiers::Control, ZoomOutButton, "-"},
+        {ui::VirtualKey::Add, ui::VirtualKeyModifiers::Control, ZoomInButton, "+"},
+        {ui::VirtualKey::F11, ui::VirtualKeyModifiers::None, FullScreenButton, ""},
+    };
+    for (const auto& row : rows) {
+        auto accelerator = std::make_shared<ui::KeyboardAccelerator>();
+        accelerator->Key = row.Key;
+        accelerator->Modifiers = row.Modifiers;
+        row.Element->KeyboardAccelerators().push_back(std::move(accelerator));
+        if (!row.AccessKey.empty()) row.Element->AccessKey(std::string(row.AccessKey));
+    }
+}
+
+void MainPage::MemoryManager_AppMemoryUsageIncreased() { MemoryManager::GiveMemoryBack(); }
+
+void MainPage::OnNavigatedFrom(ui::NavigationEventArgs& e) {
+    Page::OnNavigatedFrom(e);
+    NavigatedPageType = e.SourcePageType;
+    MainCommandBar->IsOpen(false);
+    RemoveArrivalHooks();
+    timer->Stop();
+}
+
+void MainPage::RemoveArrivalHooks() {
+    RemoveHandler(currentView->BackRequested, backRequestedToken_);
+    if (const auto window = coreWindow_.lock()) RemoveHandler(window->PointerPressed, pointerPressedToken_);
+    pointerPressedToken_ = {};
+    RemoveHandler(platform::system::NetworkInformation::NetworkStatusChanged, networkStatusChangedToken_);
+}
+
+void RegisterShellTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using platform::ui::markup::TypeRegistry;
+        ui::markup::RegisterKnownTypes();
+        webview::RegisterAddressTextBox();
+        RegisterTabModelTypes();
+        TypeRegistry::Register<Tessaline::Classes::TsCommandBar>("TsCommandBar", {.Base = "CommandBar"});
+        ui::BindableProperties<Bookmark>::Register(
+            "Title", [](const Bookmark& bookmark) { return ui::Value(bookmark.Title.value_or(std::string())); });
+        ui::BindableProperties<Bookmark>::Register(
+            "SiteURL", [](const Bookmark& bookmark) { return ui::Value(bookmark.SiteURL.value_or(std::string())); });
+        ui::Frame::RegisterPageType(std::string(MainPage::PageTypeName),
+                                    [] { return std::static_pointer_cast<ui::Page>(MainPage::Create()); });
+    });
+}
+
+}  // namespace brivel

@@ -1,0 +1,279 @@
+#pragma once
+// The browser window: one page per window, shown in the window's frame. Every window-level
+// feature is one of its handlers; the handlers of each feature live in MainPage.<Feature>.cpp.
+// The frame keeps one instance per window (navigation cache mode Required), so later
+// activations and the return from the settings page reach the same page.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Tessaline/bridge/MurrelHandler.h"
+#include "Tessaline/controls/TsCommandBar.h"
+#include "app/Bookmark.h"
+#include "app/Item.h"
+#include "app/WebViewPivot.h"
+#include "app/WebViewPivotItem.h"
+#include "platform/core/Async.h"
+#include "platform/core/Dispatcher.h"
+#include "platform/core/Event.h"
+#include "platform/core/Uri.h"
+#include "platform/storage/ApplicationDataContainer.h"
+#include "platform/ui/FrameworkElement.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/controls/AppBarButton.h"
+#include "platform/ui/controls/AutoSuggestBox.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ContentPresenter.h"
+#include "platform/ui/controls/Grid.h"
+#include "platform/ui/controls/IconElement.h"
+#include "platform/ui/controls/ObservableVector.h"
+#include "platform/ui/controls/SplitView.h"
+#include "platform/ui/controls/StackPanel.h"
+#include "platform/ui/controls/TextBlock.h"
+#include "platform/ui/controls/TextBox.h"
+#include "platform/ui/flyouts/Flyout.h"
+#include "platform/ui/flyouts/MenuFlyout.h"
+#include "platform/ui/flyouts/MenuFlyoutItem.h"
+#include "platform/ui/items/ListView.h"
+#include "platform/ui/items/Page.h"
+#include "platform/ui/items/Selector.h"
+#include "platform/ui/views/ApplicationView.h"
+#include "platform/ui/views/CoreApplication.h"
+#include "platform/ui/views/CoreWindow.h"
+#include "platform/ui/views/SystemNavigationManager.h"
+#include "platform/ui/visualstates/VisualState.h"
+#include "platform/web/WebView.h"
+#include "platform/web/WebViewEventArgs.h"
+#include "webview/AddressTextBox.h"
+#include "webview/WebViewMenu.h"
+
+namespace brivel {
+
+using TabEntryCollection = platform::ui::ObservableVector<std::shared_ptr<Item>>;
+using BookmarkCollection = platform::ui::ObservableVector<std::shared_ptr<Bookmark>>;
+
+class MainPage : public platform::ui::Page {
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    static constexpr std::string_view PageTypeName = "MainPage";
+    static constexpr std::string_view MarkupPath = "ms-appx:///Pages/MainPage.xaml";
+
+    // Builds the window on the calling view's thread: its view objects, the markup and its
+    // wiring, the title bar, the tab-bar position, the menu, the timer, the hooks and the update
+    // check. The frame calls it once per window.
+    static std::shared_ptr<MainPage> Create();
+
+    explicit MainPage(Key);
+    ~MainPage() override;
+    std::string_view TypeName() const override { return PageTypeName; }
+
+    // Names of the markup, in the page's fields of the same names.
+
+    // The page itself, held weakly: a strong field would keep the page alive through itself.
+    std::weak_ptr<platform::ui::Page> MainPagePG;
+    // Window frame and chrome.
+    std::shared_ptr<platform::ui::Grid> MainGrid;
+    std::shared_ptr<platform::ui::Grid> LeftAppTitleBar;
+    std::shared_ptr<platform::ui::Grid> MiddleAppTitleBar;
+    std::shared_ptr<platform::ui::TextBlock> TitleTextBlock;
+    std::shared_ptr<platform::ui::Grid> ContentGrid;
+    std::shared_ptr<platform::ui::Grid> TopBarGrid;
+    std::shared_ptr<platform::ui::VisualState> MidLargeScreen;
+    std::shared_ptr<platform::ui::VisualState> LargeScreen;
+    std::shared_ptr<platform::ui::VisualStateSetter> NewWindowButtonStyleX;
+    std::shared_ptr<platform::ui::VisualStateSetter> NewWindowButtonStyle;
+    // Command bar and its flyout of secondary commands.
+    std::shared_ptr<Tessaline::Classes::TsCommandBar> MainCommandBar;
+    std::shared_ptr<platform::ui::Flyout> SecondaryCommands;
+    std::shared_ptr<platform::ui::Grid> SecondaryCommandsGrid;
+    std::shared_ptr<platform::ui::StackPanel> SecondaryCommandsPanel;
+    std::shared_ptr<platform::ui::StackPanel> ActionsPanel;
+    std::shared_ptr<platform::ui::AppBarButton> InsertButton;
+    std::shared_ptr<platform::ui::MenuFlyout> InsertSelection;
+    std::shared_ptr<platform::ui::MenuFlyoutItem> HomeItem;
+    std::shared_ptr<platform::ui::MenuFlyoutItem> EndItem;
+    std::shared_ptr<platform::ui::AppBarButton> SettingsButton;
+    // Tabs.
+    std::shared_ptr<WebViewPivot> PivotMain;
+    std::shared_ptr<platform::ui::AppBarButton> AllTabsButton;
+    std::shared_ptr<platform::ui::AppBarButton> AllTabsButton2;
+    std::shared_ptr<platform::ui::Flyout> AllTabsFlyout;
+    std::shared_ptr<platform::ui::Grid> AllTabsGrid;
+    std::shared_ptr<platform::ui::ListView> AllTabsList;
+    std::shared_ptr<platform::ui::AppBarButton> AddTabButton;
+    std::shared_ptr<platform::ui::AppBarButton> AddTabButton2;
+    std::shared_ptr<platform::ui::AppBarButton> CloseTabButton;
+    std::shared_ptr<platform::ui::AppBarButton> CloseTabButton2;
+    std::shared_ptr<platform::ui::AppBarSeparator> TabsSeparator;
+    std::shared_ptr<platform::ui::MenuFlyoutSeparator> TabsSeparator2;
+    std::shared_ptr<platform::ui::AppBarButton> NewWindowButton;
+    // Navigation and the address box.
+    std::shared_ptr<webview::AddressTextBox> AddressAutoSuggestBox;
+    std::shared_ptr<platform::ui::AppBarButton> BackButton;
+    std::shared_ptr<platform::ui::AppBarButton> ForwardButton;
+    std::shared_ptr<platform::ui::AppBarButton> RefreshAppBarButton;
+    std::shared_ptr<platform::ui::AppBarButton> StopAppBarButton;
+    // Bookmarks and site information.
+    std::shared_ptr<platform::ui::Button> BookmarkButton;
+    std::shared_ptr<platform::ui::FontIcon> BookamrkState;
+    std::shared_ptr<platform::ui::HyperlinkButton> BookmarkHyperlinkButton;
+    std::shared_ptr<platform::ui::AppBarButton> FavoritesButton;
+    std::shared_ptr<platform::ui::SplitView> Bookmarks;
+    std::shared_ptr<platform::ui::Grid> BookmarksPaneGrid;
+    std::shared_ptr<platform::ui::TextBlock> FavoritesTextBlock;
+    std::shared_ptr<platform::ui::ListView> BookmarksList;
+    std::shared_ptr<platform::ui::ContentPresenter> SiteInfoPresenter;
+    std::shared_ptr<platform::ui::Flyout> SiteInfoFlyout;
+    std::shared_ptr<platform::ui::TextBlock> TrustTextBlock;
+    std::shared_ptr<platform::ui::Button> ViewCertButton;
+    // Page actions, zoom and full screen.
+    std::shared_ptr<platform::ui::AppBarButton> SaveAsButton;
+    std::shared_ptr<platform::ui::AppBarButton> ShareButton;
+    std::shared_ptr<platform::ui::AppBarButton> PrintButton;
+    std::shared_ptr<platform::ui::AppBarButton> PinButton;
+    std::shared_ptr<platform::ui::MenuFlyoutItem> PinSiteStartMenuItem;
+    std::shared_ptr<platform::ui::AppBarButton> ZoomOutButton;
+    std::shared_ptr<platform::ui::AppBarButton> ZoomInButton;
+    std::shared_ptr<platform::ui::TextBlock> ZoomTextBlock;
+    std::shared_ptr<platform::ui::TextBlock> ZoomPercentTextBlock;
+    std::shared_ptr<platform::ui::AppBarButton> FullScreenButton;
+
+    // The page's own state.
+
+    // The view's objects.
+    std::shared_ptr<platform::ui::SystemNavigationManager> currentView;
+    std::shared_ptr<platform::ui::ApplicationView> appView;
+    std::shared_ptr<platform::ui::CoreApplicationViewTitleBar> coreTitleBar;
+    std::shared_ptr<platform::ui::ApplicationViewTitleBar> titleBar;
+    // The selected tab's web view; null until the first tab is selected.
+    std::shared_ptr<platform::web::WebView> currentWebView;
+    // The window's bridge object, offered to pages as "HandlerUI".
+    std::shared_ptr<Tessaline::WinRT::MurrelHandler> murrelHandlerUI;
+    platform::storage::ApplicationDataContainer* localSettings = nullptr;
+    // The page type the frame last left this page for; empty before the first departure.
+    std::string NavigatedPageType;
+    std::array<std::string, 6> CommonSites;
+    // The window's tab-list entries, in the order the tabs were opened.
+    std::shared_ptr<TabEntryCollection> dataList;
+    // The bookmarks; replaced by the file's content at every arrival.
+    std::shared_ptr<BookmarkCollection> favs;
+    // The media timer: 2 s, started at each arrival and stopped at each departure.
+    std::unique_ptr<platform::core::DispatcherTimer> timer;
+    bool isTopBarShown = true;
+    // The window's context menu for pages and the address box.
+    std::unique_ptr<webview::WebViewMenu> EditMenu;
+    bool CommandBarPanelOpened = false;
+    // The all-tabs entry last held; null until then.
+    std::shared_ptr<Item> senderItem;
+    bool _contentLoaded = false;
+
+    // Construction and departure.
+    void MakeKeyAccelerators();
+    // Gives memory back and touches nothing of the page, so it needs no page at all.
+    static void MemoryManager_AppMemoryUsageIncreased();
+
+    // Tabs.
+    void AddTab();
+    platform::core::FireAndForget CloseOneTab(std::shared_ptr<WebViewPivotItem> tab);
+    void CloseTab(const std::shared_ptr<WebViewPivotItem>& tab);
+    platform::core::FireAndForget ClearTabs();
+    std::shared_ptr<WebViewPivotItem> GetSiteInTabs(const platform::core::Uri& address) const;
+    platform::core::FireAndForget NewWindow();
+    platform::core::FireAndForget PivotMain_SelectionChanged(platform::ui::Selector& sender,
+                                                             platform::ui::SelectionChangedEventArgs& e);
+    void AllTabsButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    void AllTabsFlyout_Opening(platform::ui::FlyoutBase& sender);
+    void AllTabsList_SelectionChanged(platform::ui::Selector& sender, platform::ui::SelectionChangedEventArgs& e);
+    void ListViewItemGrid_RightTapped(platform::ui::UIElement& sender, platform::ui::RightTappedRoutedEventArgs& e);
+    platform::core::FireAndForget ListViewItemGrid_Holding(platform::ui::UIElement& sender,
+                                                           platform::ui::HoldingRoutedEventArgs& e);
+    void CloseTabAppBarButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    void CloseTabMenuFlyoutItem_Click(platform::ui::MenuFlyoutItem& sender, platform::ui::RoutedEventArgs& e);
+    void HeaderTextBlock_RightTapped(platform::ui::UIElement& sender, platform::ui::RightTappedRoutedEventArgs& e);
+    void AddTabItem_Click(platform::ui::MenuFlyoutItem& sender, platform::ui::RoutedEventArgs& e);
+    void CloseTabItem_Click(platform::ui::MenuFlyoutItem& sender, platform::ui::RoutedEventArgs& e);
+    void CloseAllTabsItem_Click(platform::ui::MenuFlyoutItem& sender, platform::ui::RoutedEventArgs& e);
+    void AddTabButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    void CloseTabButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    void NewWindowButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    void PinButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+
+    // Navigation and the address box.
+    void Navigate(std::string text, bool newTab);
+    platform::core::FireAndForget Refresh();
+    void CheckNavHistory();
+    void currentWebView_NavigationStarting(platform::web::WebView& sender,
+                                           platform::web::WebViewNavigationStartingEventArgs& e);
+    void currentWebView_ContentLoading(platform::web::WebView& sender, platform::web::WebViewContentLoadingEventArgs& e);
+    void currentWebView_FrameNavigationCompleted(platform::web::WebView& sender,
+                                                 platform::web::WebViewNavigationCompletedEventArgs& e);
+    void currentWebView_NavigationCompleted(platform::web::WebView& sender,
+                                            platform::web::WebViewNavigationCompletedEventArgs& e);
+    void currentWebView_NewWindowRequested(platform::web::WebView& sender,
+                                           platform::web::WebViewNewWindowRequestedEventArgs& e);
+    void currentWebView_UnviewableContentIdentified(platform::web::WebView& sender,
+                                                    platform::web::WebViewUnviewableContentIdentifiedEventArgs& e);
+    // Raised on a platform thread.
+    platform::core::FireAndForget NetworkInformation_NetworkStatusChanged();
+    void AddressAutoSuggestBox_TextBoxLoaded(platform::ui::UIElement& sender, platform::ui::RoutedEventArgs* e);
+    void AddressAutoSuggestBox_TextChanged(platform::ui::AutoSuggestBox& sender,
+                                           platform::ui::AutoSuggestBoxTextChangedEventArgs& e);
+    void AddressAutoSuggestBox_QuerySubmitted(platform::ui::AutoSuggestBox& sender,
+                                              platform::ui::AutoSuggestBoxQuerySubmittedEventArgs& e);
+    void AddressAutoSuggestBox_GotFocus(platform::ui::UIElement& sender, platform::ui::RoutedEventArgs& e);
+    void AddressAutoSuggestBox_Holding(platform::ui::UIElement& sender, platform::ui::HoldingRoutedEventArgs& e);
+    void AddressAutoSuggestBox_ContextMenuOpening(platform::ui::TextBox& sender, platform::ui::ContextMenuEventArgs& e);
+    void BackButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    void ForwardButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    void RefreshAppBarButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    void StopAppBarButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    void RefreshSiteMenuFlyoutItem_Click(platform::ui::MenuFlyoutItem& sender, platform::ui::RoutedEventArgs& e);
+
+    // Bookmarks, site information and the certificate dialog.
+    bool IsBookmarkExist() const;
+    void AddOrRemoveBookmark();
+    void BookmarkButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    platform::core::FireAndForget Favs_CollectionChanged(BookmarkCollection& sender,
+                                                         const platform::ui::VectorChangedEventArgs& e);
+    void FavoritesButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    void BookmarksList_SelectionChanged(platform::ui::Selector& sender, platform::ui::SelectionChangedEventArgs& e);
+    void RemoveBookmarkAppBarButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    void SiteInfoPresenter_Tapped(platform::ui::UIElement& sender, platform::ui::TappedRoutedEventArgs& e);
+    platform::core::FireAndForget SiteInfoFlyout_Opened(platform::ui::FlyoutBase& sender);
+    platform::core::FireAndForget ViewCertButton_Click(platform::ui::ButtonBase& sender,
+                                                       platform::ui::RoutedEventArgs& e);
+
+protected:
+    // Arrival: runs at every display of the page in its frame.
+    void OnNavigatedTo(platform::ui::NavigationEventArgs& e) override;
+    // Departure: undoes the hooks of the arrival and stops the media timer.
+    void OnNavigatedFrom(platform::ui::NavigationEventArgs& e) override;
+
+private:
+    // Hooks the arrival makes and the departure removes; empty while not hooked.
+    std::weak_ptr<platform::ui::CoreWindow> coreWindow_;
+    platform::core::EventToken backRequestedToken_;
+    platform::core::EventToken pointerPressedToken_;
+    platform::core::EventToken networkStatusChangedToken_;
+    // Hooks the constructor makes on process-wide events. They are removed when the page goes,
+    // so a closed window is neither kept alive by them nor called after it has gone.
+    platform::core::EventToken memoryUsageIncreasedToken_;
+    platform::core::EventToken energySaverStatusChangedToken_;
+
+    // The construction steps that need the shared page (the markup holds it as its root).
+    void Construct();
+    // Loads the markup once, storing its named elements and wiring its events to the handlers.
+    void InitializeComponent();
+    void RemoveArrivalHooks();
+};
+
+// Lets markup and frames reach the shell: the element types of the main window's markup, the
+// bindable properties of its list rows, and the page type "MainPage". Calling it again does
+// nothing.
+void RegisterShellTypes();
+
+}  // namespace brivel

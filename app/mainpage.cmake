@@ -1,0 +1,7 @@
+# The main window's page: its construction and departure, and the handlers of each feature.
+target_sources(brivel_shell PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/MainPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainPage.Arrival.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainPage.Bookmarks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainPage.Navigation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainPage.Tabs.cpp)

@@ -1,0 +1,144 @@
+// Opening and closing 100 tabs through the tab strip (entry, wrapper, web view on
+// "about:blank", memory pressure) against making and dropping 100 bare web views on
+// "about:blank", and 100 wrappers without a strip, on the headless engine. Beside the time per tab, the heap each open tab
+// holds, from the allocator's own count.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/WebViewPivot.h"
+#include "platform/core/Uri.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/HeadlessSystem.h"
+#include "platform/headless/HeadlessWebEngine.h"
+#include "platform/storage/ApplicationData.h"
+#include "platform/web/WebView.h"
+#include "webview/WebViewCore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::web::WebView;
+
+constexpr int TabCount = 100;
+
+class Environment {
+public:
+    Environment() {
+        if (!::getenv("BRIVEL_PACKAGE_DIR")) ::setenv("BRIVEL_PACKAGE_DIR", BRIVEL_BENCH_PACKAGE_DIR, 1);
+        std::string pattern = (fs::temp_directory_path() / "brivel-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+        folder_ = pattern;
+        platform_ = platform::headless::HeadlessPlatform::Install();
+        system_ = platform::headless::HeadlessSystem::Install();
+        engine_ = platform::headless::HeadlessWebEngine::Install();
+        platform::storage::ApplicationData::Configure(
+            {folder_ / "local", folder_ / "temp", folder_ / "local" / "settings.json"});
+    }
+    ~Environment() {
+        platform_->RunUntilIdle();
+        engine_->Uninstall();
+        engine_.reset();
+        system_.reset();
+        platform_->Shutdown();
+        platform_.reset();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    void RunUntilIdle() { platform_->RunUntilIdle(); }
+
+private:
+    fs::path folder_;
+    std::shared_ptr<platform::headless::HeadlessPlatform> platform_;
+    std::shared_ptr<platform::headless::HeadlessSystem> system_;
+    std::shared_ptr<platform::headless::HeadlessWebEngine> engine_;
+};
+
+std::int64_t HeapInUse() { return static_cast<std::int64_t>(::mallinfo2().uordblks); }
+
+// Seconds per tab, and the heap an open tab holds on average.
+void Report(benchmark::State& state, std::int64_t heapGrowth, std::int64_t samples) {
+    state.counters["per_tab"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * TabCount, benchmark::Counter::kIsRate |
+                                                                                   benchmark::Counter::kInvert);
+    state.counters["heap_bytes_per_tab"] =
+        samples == 0 ? 0.0 : static_cast<double>(heapGrowth) / static_cast<double>(samples * TabCount);
+}
+
+void BM_Tabs_OpenAndClose100(benchmark::State& state) {
+    Environment environment;
+    std::int64_t growth = 0;
+    std::int64_t samples = 0;
+    for (auto _ : state) {
+        const std::int64_t before = HeapInUse();
+        auto pivot = platform::ui::Make<brivel::WebViewPivot>();
+        for (int i = 0; i < TabCount; ++i) pivot->AddTab();
+        environment.RunUntilIdle();
+        growth += HeapInUse() - before;
+        ++samples;
+        // One by one, as the user closes them, then the last one with the rest of the strip.
+        while (pivot->CloseTab(pivot->SelectedWebViewItem())) {
+        }
+        pivot->CloseAllTabs();
+        environment.RunUntilIdle();
+    }
+    Report(state, growth, samples);
+}
+BENCHMARK(BM_Tabs_OpenAndClose100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Baseline_BareWebViews100(benchmark::State& state) {
+    Environment environment;
+    const platform::core::Uri blank("about:blank");
+    std::int64_t growth = 0;
+    std::int64_t samples = 0;
+    for (auto _ : state) {
+        const std::int64_t before = HeapInUse();
+        std::vector<std::shared_ptr<WebView>> views;
+        views.reserve(TabCount);
+        for (int i = 0; i < TabCount; ++i) {
+            views.push_back(platform::ui::Make<WebView>(platform::web::WebViewExecutionMode::SeparateThread));
+            views.back()->Navigate(blank);
+        }
+        environment.RunUntilIdle();
+        growth += HeapInUse() - before;
+        ++samples;
+        views.clear();
+        environment.RunUntilIdle();
+    }
+    Report(state, growth, samples);
+}
+BENCHMARK(BM_Baseline_BareWebViews100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The tabs' wrappers alone (what each tab's web view does on "about:blank"), without the strip.
+void BM_Baseline_WebViewCores100(benchmark::State& state) {
+    Environment environment;
+    const platform::core::Uri blank("about:blank");
+    std::int64_t growth = 0;
+    std::int64_t samples = 0;
+    for (auto _ : state) {
+        const std::int64_t before = HeapInUse();
+        std::vector<std::shared_ptr<webview::WebViewCore>> cores;
+        cores.reserve(TabCount);
+        for (int i = 0; i < TabCount; ++i) {
+            cores.push_back(webview::WebViewCore::Create());
+            cores.back()->WebView()->Navigate(blank);
+        }
+        environment.RunUntilIdle();
+        growth += HeapInUse() - before;
+        ++samples;
+        cores.clear();
+        environment.RunUntilIdle();
+    }
+    Report(state, growth, samples);
+}
+BENCHMARK(BM_Baseline_WebViewCores100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

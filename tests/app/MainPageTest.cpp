@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Bookmark.h"
+#include "app/Item.h"
+#include "app/MainPage.h"
+#include "platform/core/ApiInformation.h"
+#include "platform/core/MemoryManager.h"
+#include "platform/storage/ApplicationData.h"
+#include "platform/ui/items/Frame.h"
+#include "platform/ui/views/StatusBar.h"
+#include "platform/ui/views/Window.h"
+#include "platform/ui/visualstates/ThemeResources.h"
+#include "tests/support/HeadlessTest.h"
+
+using namespace platform::ui;
+using brivel::MainPage;
+using brivel::testing::HeadlessTest;
+using platform::core::ApiInformation;
+using platform::core::MemoryManager;
+
+namespace {
+
+std::size_t MemoryHooks() { return MemoryManager::AppMemoryUsageIncreased().Count(); }
+
+// The first element of type T at or below `root`.
+template <class T>
+std::shared_ptr<T> Find(const ElementPtr& root) {
+    std::shared_ptr<T> found;
+    VisitTree(root, [&](const ElementPtr& element) {
+        found = std::dynamic_pointer_cast<T>(element);
+        return !found;
+    });
+    return found;
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> FindAll(const ElementPtr& root) {
+    std::vector<std::shared_ptr<T>> found;
+    VisitTree(root, [&](const ElementPtr& element) {
+        if (auto typed = std::dynamic_pointer_cast<T>(element)) found.push_back(std::move(typed));
+        return true;
+    });
+    return found;
+}
+
+template <class T>
+std::shared_ptr<T> ContextAs(const FrameworkElement& element) {
+    return UnboxValue<std::shared_ptr<T>>(element.GetValue(FrameworkElement::DataContextProperty()));
+}
+
+std::vector<std::shared_ptr<MenuFlyoutItem>> AttachedMenuItems(const FrameworkElement& element) {
+    std::vector<std::shared_ptr<MenuFlyoutItem>> items;
+    const auto menu = std::dynamic_pointer_cast<MenuFlyout>(FlyoutBase::GetAttachedFlyout(element));
+    if (!menu) return items;
+    for (const auto& entry : menu->Items())
+        if (auto item = std::dynamic_pointer_cast<MenuFlyoutItem>(entry)) items.push_back(std::move(item));
+    return items;
+}
+
+class MainPageTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        brivel::RegisterShellTypes();
+        Settings().Insert("TabBarPosition", "0");
+        Settings().Insert("theme", "WD");
+    }
+
+    static platform::storage::ApplicationDataContainer& Settings() {
+        return platform::storage::ApplicationData::Current().LocalSettings();
+    }
+    static void AddFeatureTypes(std::initializer_list<const char*> types) {
+        auto table = ApiInformation::CurrentFeatureTable();
+        for (const auto* type : types) table.types.emplace(type);
+        ApiInformation::SetFeatureTable(std::move(table));
+    }
+
+    // A frame on the test's (the main) view, shown in its window, navigated to the main page.
+    std::shared_ptr<MainPage> Open() {
+        frame = Make<Frame>();
+        Window::Current()->Content(frame);
+        Window::Current()->Activate();
+        EXPECT_TRUE(frame->Navigate("MainPage"));
+        RunUntilIdle();
+        return std::dynamic_pointer_cast<MainPage>(frame->CurrentPage());
+    }
+
+    std::shared_ptr<Frame> frame;
+};
+
+}  // namespace
+
+TEST_F(MainPageTest, NavigatingAFrameToMainPageBuildsTheWindowFromItsMarkup) {
+    const auto page = Open();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->MainPagePG.lock(), page) << "the markup's root is the page itself";
+    EXPECT_EQ(page->NavigationCacheMode(), NavigationCacheMode::Required);
+    EXPECT_TRUE(page->_contentLoaded);
+    EXPECT_TRUE(Views().IsExtendedIntoTitleBar());
+    EXPECT_EQ(page->TitleTextBlock->Text(), page->appView->Title());
+
+    // Every named element, by the type the program takes it as.
+    const std::vector<std::pair<std::shared_ptr<DependencyObject>, std::string_view>> elements = {
+        {page->MainGrid, "Grid"},
+        {page->LeftAppTitleBar, "Grid"},
+        {page->MiddleAppTitleBar, "Grid"},
+        {page->TitleTextBlock, "TextBlock"},
+        {page->ContentGrid, "Grid"},
+        {page->TopBarGrid, "Grid"},
+        {page->MainCommandBar, "TsCommandBar"},
+        {page->SecondaryCommands, "Flyout"},
+        {page->SecondaryCommandsGrid, "Grid"},
+        {page->SecondaryCommandsPanel, "StackPanel"},
+        {page->ActionsPanel, "StackPanel"},
+        {page->InsertButton, "AppBarButton"},
+        {page->InsertSelection, "MenuFlyout"},
+        {page->HomeItem, "MenuFlyoutItem"},
+        {page->EndItem, "MenuFlyoutItem"},
+        {page->SettingsButton, "AppBarButton"},
+        {page->PivotMain, "WebViewPivot"},
+        {page->AllTabsButton, "AppBarButton"},
+        {page->AllTabsButton2, "AppBarButton"},
+        {page->AllTabsFlyout, "Flyout"},
+        {page->AllTabsGrid, "Grid"},
+        {page->AllTabsList, "ListView"},
+        {page->AddTabButton, "AppBarButton"},
+        {page->AddTabButton2, "AppBarButton"},
+        {page->CloseTabButton, "AppBarButton"},
+        {page->CloseTabButton2, "AppBarButton"},
+        {page->TabsSeparator, "AppBarSeparator"},
+        {page->TabsSeparator2, "MenuFlyoutSeparator"},
+        {page->NewWindowButton, "AppBarButton"},
+        {page->AddressAutoSuggestBox, "AddressTextBox"},
+        {page->BackButton, "AppBarButton"},
+        {page->ForwardButton, "AppBarButton"},
+        {page->RefreshAppBarButton, "AppBarButton"},
+        {page->StopAppBarButton, "AppBarButton"},
+        {page->BookmarkButton, "Button"},
+        {page->BookamrkState, "FontIcon"},
+        {page->BookmarkHyperlinkButton, "HyperlinkButton"},
+        {page->FavoritesButton, "AppBarButton"},
+        {page->Bookmarks, "SplitView"},
+        {page->BookmarksPaneGrid, "Grid"},
+        {page->FavoritesTextBlock, "TextBlock"},
+        {page->BookmarksList, "ListView"},
+        {page->SiteInfoPresenter, "ContentPresenter"},
+        {page->SiteInfoFlyout, "Flyout"},
+        {page->TrustTextBlock, "TextBlock"},
+        {page->ViewCertButton, "Button"},
+        {page->SaveAsButton, "AppBarButton"},
+        {page->ShareButton, "AppBarButton"},
+        {page->PrintButton, "AppBarButton"},
+        {page->PinButton, "AppBarButton"},
+        {page->PinSiteStartMenuItem, "MenuFlyoutItem"},
+        {page->ZoomOutButton, "AppBarButton"},
+        {page->ZoomInButton, "AppBarButton"},
+        {page->ZoomTextBlock, "TextBlock"},
+        {page->ZoomPercentTextBlock, "TextBlock"},
+        {page->FullScreenButton, "AppBarButton"},
+    };
+    for (const auto& [element, type] : elements) {
+        ASSERT_TRUE(element) << "a named element of type " << type << " is missing";
+        EXPECT_EQ(element->TypeName(), type);
+    }
+    EXPECT_TRUE(page->MidLargeScreen && page->LargeScreen);
+    ASSERT_TRUE(page->NewWindowButtonStyleX && page->NewWindowButtonStyle);
+    for (const auto& setter : {page->NewWindowButtonStyleX, page->NewWindowButtonStyle}) {
+        EXPECT_EQ(setter->Target.ElementName, "NewWindowButton");
+        EXPECT_EQ(setter->Target.Property, &FrameworkElement::StyleProperty());
+    }
+
+    // Where the flyouts belong, and what the page set up besides the markup.
+    EXPECT_EQ(FlyoutBase::GetAttachedFlyout(*page->AllTabsButton), page->AllTabsFlyout);
+    EXPECT_EQ(FlyoutBase::GetAttachedFlyout(*page->SiteInfoPresenter), page->SiteInfoFlyout);
+    EXPECT_EQ(FlyoutBase::GetAttachedFlyout(*page->InsertButton), page->InsertSelection);
+    EXPECT_EQ(page->AllTabsFlyout->Content(), page->AllTabsGrid);
+    ASSERT_EQ(page->InsertSelection->Items().Size(), 2u);
+    EXPECT_EQ(page->AddTabButton->Label(), "New tab") << "labels come from the string resources";
+    EXPECT_EQ(page->RefreshAppBarButton->Label(), "Refresh");
+    EXPECT_EQ(page->AddressAutoSuggestBox->PlaceholderText(), "Search or enter an address");
+    EXPECT_TRUE(page->murrelHandlerUI);
+    EXPECT_TRUE(page->EditMenu && page->EditMenu->ContextFlyout());
+    ASSERT_TRUE(page->timer);
+    EXPECT_EQ(page->timer->Interval(), std::chrono::seconds(2));
+    EXPECT_FALSE(page->timer->IsEnabled()) << "the media timer starts at the arrival, not at construction";
+    EXPECT_TRUE(page->isTopBarShown);
+    EXPECT_FALSE(page->CommandBarPanelOpened);
+    EXPECT_FALSE(page->currentWebView);
+    EXPECT_EQ(page->dataList->Size(), 0u);
+    EXPECT_EQ(page->favs->Size(), 0u);
+    EXPECT_EQ(page->NavigatedPageType, "");
+    std::set<std::string> sites(page->CommonSites.begin(), page->CommonSites.end());
+    EXPECT_EQ(sites.size(), 6u) << "six different domains";
+    for (const auto& site : page->CommonSites) EXPECT_NE(site.find('.'), std::string::npos) << site;
+}
+
+TEST_F(MainPageTest, TheTabHeaderMenuSeesTheTabsHeader) {
+    const auto page = Open();
+    ASSERT_TRUE(page);
+    const auto tab = page->PivotMain->AddTab();
+    tab->Header(std::string("example.org"));
+    const auto headers = page->PivotMain->HeaderItems();
+    ASSERT_EQ(headers.size(), 1u);
+    const auto text = Find<TextBlock>(headers[0]);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Text(), "example.org");
+    EXPECT_TRUE(text->RightTapped.HasHandlers());
+    const auto items = AttachedMenuItems(*text);
+    ASSERT_EQ(items.size(), 3u) << "add tab, close tab, close all tabs";
+    for (const auto& item : items) {
+        EXPECT_EQ(UnboxValue<std::string>(item->GetValue(FrameworkElement::DataContextProperty())), "example.org");
+        EXPECT_TRUE(item->Click.HasHandlers());
+        EXPECT_FALSE(item->Text().empty());
+    }
+    tab->Header(std::string("other.org"));
+    EXPECT_EQ(UnboxValue<std::string>(items[1]->GetValue(FrameworkElement::DataContextProperty())), "other.org")
+        << "a new header reaches the menu";
+}
+
+TEST_F(MainPageTest, AllTabsRowsAndBookmarkRowsSeeTheirEntry) {
+    const auto page = Open();
+    ASSERT_TRUE(page);
+
+    const auto entry = std::make_shared<brivel::Item>();
+    entry->Title("Example");
+    page->dataList->Append(entry);
+    page->AllTabsList->ItemsSource(page->dataList);
+    const auto row = page->AllTabsList->ContainerFromIndex(0);
+    ASSERT_TRUE(row);
+    const auto grid = Find<Grid>(row);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(ContextAs<brivel::Item>(*grid), entry);
+    EXPECT_TRUE(grid->RightTapped.HasHandlers() && grid->Holding.HasHandlers());
+    ASSERT_TRUE(Find<TextBlock>(grid));
+    EXPECT_EQ(Find<TextBlock>(grid)->Text(), "Example");
+    const auto close = Find<AppBarButton>(grid);
+    ASSERT_TRUE(close);
+    EXPECT_EQ(ContextAs<brivel::Item>(*close), entry);
+    EXPECT_TRUE(close->Click.HasHandlers());
+    const auto menu = AttachedMenuItems(*grid);
+    ASSERT_EQ(menu.size(), 2u) << "refresh and close";
+    for (const auto& item : menu) {
+        EXPECT_EQ(ContextAs<brivel::Item>(*item), entry);
+        EXPECT_TRUE(item->Click.HasHandlers());
+    }
+
+    const auto bookmark = std::make_shared<brivel::Bookmark>(brivel::Bookmark{"A page", "https://example.org/"});
+    page->favs->Append(bookmark);
+    page->BookmarksList->ItemsSource(page->favs);
+    const auto bookmarkRow = page->BookmarksList->ContainerFromIndex(0);
+    ASSERT_TRUE(bookmarkRow);
+    std::vector<std::string> texts;
+    for (const auto& block : FindAll<TextBlock>(bookmarkRow)) texts.push_back(block->Text());
+    EXPECT_EQ(texts, (std::vector<std::string>{"A page", "https://example.org/"}));
+    const auto remove = Find<AppBarButton>(bookmarkRow);
+    ASSERT_TRUE(remove);
+    EXPECT_EQ(ContextAs<brivel::Bookmark>(*remove), bookmark);
+    EXPECT_TRUE(remove->Click.HasHandlers());
+}
+
+TEST_F(MainPageTest, TheTabBarPositionChoosesTheStripsStyleAndMargins) {
+    struct Case {
+        const char* position;
+        bool bottomStyle;
+        Thickness pivotMargin;
+        VerticalAlignment topBar;
+    };
+    const Case cases[] = {
+        {"1", true, {0, 0, 0, 34}, VerticalAlignment::Bottom},
+        {"0", false, {0, 34, 0, 0}, VerticalAlignment::Top},
+        {"bottom", false, {0, 34, 0, 0}, VerticalAlignment::Top},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        Settings().Insert("TabBarPosition", c.position);
+        const auto page = Open();
+        ASSERT_TRUE(page);
+        const auto style = ResourceLookup::FindAs<std::shared_ptr<Style>>(*page, "PivotHeaderBottomStyle");
+        ASSERT_TRUE(style && *style) << "the markup holds the style";
+        EXPECT_EQ(page->PivotMain->Style(), c.bottomStyle ? *style : nullptr);
+        EXPECT_EQ(page->PivotMain->Margin(), c.pivotMargin);
+        EXPECT_EQ(page->TopBarGrid->VerticalAlignment(), c.topBar);
+    }
+}
+
+TEST_F(MainPageTest, TheTitleBarAndThePhoneStatusBarFollowTheirTypes) {
+    AddFeatureTypes({"Windows.UI.ViewManagement.ApplicationView"});
+    Views().SetTitleBarHeight(40);
+    const auto page = Open();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->ContentGrid->Margin(), (Thickness{0, 40, 0, 0}));
+    EXPECT_EQ(Views().TitleBarElement(), page->MiddleAppTitleBar);
+}
+
+TEST_F(MainPageTest, OnAPhoneTheStatusBarIsClearAndTakesItsTextColourFromTheTheme) {
+    struct Case {
+        const char* theme;
+        std::optional<Color> foreground;
+    };
+    const Case cases[] = {
+        {"Dark", Color::FromArgb(0xFF, 0xD3, 0xD3, 0xD3)},
+        {"Light", Color::FromArgb(0xFF, 0x2F, 0x4F, 0x4F)},
+        {"WD", std::nullopt},
+        {"Sepia", std::nullopt},
+    };
+    AddFeatureTypes({StatusBarTypeName});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.theme);
+        const auto statusBar = StatusBar::GetForCurrentView();
+        ASSERT_TRUE(statusBar);
+        statusBar->ForegroundColor(std::nullopt);
+        statusBar->BackgroundOpacity(1);
+        Settings().Insert("theme", c.theme);
+        const auto page = Open();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(statusBar->BackgroundOpacity(), 0);
+        EXPECT_EQ(statusBar->ForegroundColor(), c.foreground);
+        const Rect occluded = statusBar->OccludedRect();
+        EXPECT_EQ(page->TitleTextBlock->FontSize(), 13);
+        EXPECT_EQ(page->TitleTextBlock->Margin(), (Thickness{0, 0.6, 1, 0}));
+        EXPECT_EQ(page->MiddleAppTitleBar->Margin(), (Thickness{0, -occluded.Height, 0, 0}));
+        EXPECT_EQ(page->MiddleAppTitleBar->Height(), occluded.Height);
+        EXPECT_EQ(page->ContentGrid->Margin(), (Thickness{0, occluded.Y, 0, 0}));
+    }
+}
+
+TEST_F(MainPageTest, KeyboardAcceleratorsExistOnlyWhereThePlatformHasThem) {
+    struct Row {
+        std::function<std::shared_ptr<AppBarButton>(const MainPage&)> element;
+        VirtualKey key;
+        VirtualKeyModifiers modifiers;
+        std::string accessKey;
+    };
+    const Row rows[] = {
+        {[](const MainPage& p) { return p.AddTabButton; }, VirtualKey::T, VirtualKeyModifiers::Control, "T"},
+        {[](const MainPage& p) { return p.CloseTabButton; }, VirtualKey::W, VirtualKeyModifiers::Control, "W"},
+        {[](const MainPage& p) { return p.SaveAsButton; }, VirtualKey::S, VirtualKeyModifiers::Control, "S"},
+        {[](const MainPage& p) { return p.ZoomOutButton; }, VirtualKey::Subtract, VirtualKeyModifiers::Control, "-"},
+        {[](const MainPage& p) { return p.ZoomInButton; }, VirtualKey::Add, VirtualKeyModifiers::Control, "+"},
+        {[](const MainPage& p) { return p.FullScreenButton; }, VirtualKey::F11, VirtualKeyModifiers::None, ""},
+    };
+
+    {
+        SCOPED_TRACE("without the accelerator type");
+        const auto page = Open();
+        ASSERT_TRUE(page);
+        for (const auto& row : rows) {
+            EXPECT_TRUE(row.element(*page)->KeyboardAccelerators().empty());
+            EXPECT_EQ(row.element(*page)->AccessKey(), "");
+        }
+        int clicks = 0;
+        page->AddTabButton->Click += [&](ButtonBase&, RoutedEventArgs&) { ++clicks; };
+        page->MainGrid->RaiseKeyDown(VirtualKey::T, VirtualKeyModifiers::Control);
+        EXPECT_EQ(clicks, 0) << "Ctrl+T does nothing";
+    }
+
+    AddFeatureTypes({"Windows.UI.Xaml.Input.KeyboardAccelerator"});
+    const auto page = Open();
+    ASSERT_TRUE(page);
+    for (const auto& row : rows) {
+        const auto element = row.element(*page);
+        SCOPED_TRACE(element->Name());
+        ASSERT_EQ(element->KeyboardAccelerators().size(), 1u);
+        EXPECT_EQ(element->KeyboardAccelerators()[0]->Key, row.key);
+        EXPECT_EQ(element->KeyboardAccelerators()[0]->Modifiers, row.modifiers);
+        EXPECT_EQ(element->AccessKey(), row.accessKey);
+    }
+    int clicks = 0;
+    page->AddTabButton->Click += [&](ButtonBase&, RoutedEventArgs&) { ++clicks; };
+    page->MainGrid->RaiseKeyDown(VirtualKey::T, VirtualKeyModifiers::Control);
+    EXPECT_EQ(clicks, 1) << "Ctrl+T clicks the add-tab button";
+}
+
+TEST_F(MainPageTest, LaterNavigationsReachTheSamePageThroughADeparture) {
+    const std::size_t before = MemoryHooks();
+    const auto page = Open();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(MemoryHooks(), before + 1);
+
+    page->MainCommandBar->IsOpen(true);
+    page->timer->Start();
+    ASSERT_TRUE(frame->Navigate("MainPage", std::string("https://example.org/")));
+    RunUntilIdle();
+    EXPECT_EQ(frame->CurrentPage(), page) << "the frame keeps its one page";
+    EXPECT_EQ(MemoryHooks(), before + 1) << "the constructor did not run again";
+    EXPECT_EQ(page->NavigatedPageType, "MainPage");
+    EXPECT_FALSE(page->MainCommandBar->IsOpen());
+    EXPECT_FALSE(page->timer->IsEnabled());
+}
+
+TEST_F(MainPageTest, AClosedWindowsPageIsReleasedAndNoLongerHooked) {
+    const std::size_t before = MemoryHooks();
+    auto view = CoreApplication::CreateNewView();
+    std::weak_ptr<MainPage> page;
+    view->Dispatcher()->RunAsync(platform::core::CoreDispatcherPriority::Normal, [&page] {
+        auto frame = Make<Frame>();
+        frame->Navigate("MainPage", std::string("NewWindow"));
+        page = std::dynamic_pointer_cast<MainPage>(frame->CurrentPage());
+        Window::Current()->Content(frame);
+        Window::Current()->Activate();
+    });
+    RunUntilIdle();
+    ASSERT_FALSE(page.expired());
+    EXPECT_EQ(MemoryHooks(), before + 1);
+
+    Views().Close(view);
+    view.reset();
+    RunUntilIdle();
+    EXPECT_TRUE(page.expired()) << "nothing keeps a closed window's page";
+    EXPECT_EQ(MemoryHooks(), before);
+
+    const auto giveBacks = MemoryManager::GiveBackCount();
+    Platform().RaiseMemoryUsageIncreased();
+    RunUntilIdle();
+    EXPECT_EQ(MemoryManager::GiveBackCount(), giveBacks) << "no page is left to answer";
+}
+
+TEST_F(MainPageTest, RisingMemoryUseGivesMemoryBack) {
+    const auto page = Open();
+    ASSERT_TRUE(page);
+    const auto giveBacks = MemoryManager::GiveBackCount();
+    Platform().RaiseMemoryUsageIncreased();
+    RunUntilIdle();
+    EXPECT_EQ(MemoryManager::GiveBackCount(), giveBacks + 1);
+}
