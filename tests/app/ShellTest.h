@@ -1,0 +1,54 @@
+#pragma once
+// A test of the main window on the headless backend: the shell's types registered, the
+// settings at their first-start defaults, and a frame in the main view's window that a test
+// navigates to the main page with a parameter, as the application does.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/MainPage.h"
+#include "app/Settings.h"
+#include "platform/storage/ApplicationData.h"
+#include "platform/ui/items/Frame.h"
+#include "platform/ui/views/Window.h"
+#include "tests/support/HeadlessTest.h"
+
+namespace brivel::testing {
+
+class ShellTest : public ::brivel::testing::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        RegisterShellTypes();
+        settings::WriteMissingDefaults(Settings());
+    }
+    void TearDown() override {
+        page.reset();
+        frame.reset();
+        HeadlessTest::TearDown();
+    }
+
+    static platform::storage::ApplicationDataContainer& Settings() {
+        return platform::storage::ApplicationData::Current().LocalSettings();
+    }
+
+    // The main view's frame navigated to the main page with `parameter`; the loop runs dry.
+    std::shared_ptr<MainPage> Open(platform::ui::Value parameter = {}) {
+        if (!frame) {
+            frame = platform::ui::Make<platform::ui::Frame>();
+            platform::ui::Window::Current()->Content(frame);
+            platform::ui::Window::Current()->Activate();
+        }
+        EXPECT_TRUE(frame->Navigate("MainPage", std::move(parameter)));
+        RunUntilIdle();
+        page = std::dynamic_pointer_cast<MainPage>(frame->CurrentPage());
+        return page;
+    }
+    std::shared_ptr<MainPage> Open(const std::string& text) { return Open(platform::ui::BoxValue(text)); }
+
+    std::shared_ptr<platform::ui::Frame> frame;
+    std::shared_ptr<MainPage> page;
+};
+
+}  // namespace brivel::testing
