@@ -2,10 +2,13 @@
 // A tab's entry in the window's all-tabs list: the tab's title (shortened for the list), its
 // site icon, and the HTTP client that the site-information check uses.
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/core/Async.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/controls/Image.h"
+#include "platform/ui/flyouts/ContentDialog.h"
 #include "platform/ui/items/INotifyPropertyChanged.h"
 
 namespace brivel {
@@ -34,6 +37,12 @@ public:
     // back would keep both alive for ever. Null once the tab is gone.
     std::shared_ptr<WebViewPivotItem> PivotItem() const { return _pivotItem.lock(); }
     void PivotItem(const std::shared_ptr<WebViewPivotItem>& tab) { _pivotItem = tab; }
+
+    // Asks the tab's site again and shows the main fields of its server certificate in a
+    // dialog. No result when no dialog was shown: the tab is gone, the site answered with a
+    // status outside the success range, or the connection had no certificate. Fails when the
+    // request does (or another dialog is open).
+    platform::core::IAsyncOperation<std::optional<platform::ui::ContentDialogResult>> ShowCertInfoDialog();
 
     platform::net::HttpClient appHttpClient;
 

@@ -1,54 +1,385 @@
 // The main window's tabs: opening and closing them, the all-tabs list, the tab header menu,
 // the tab commands, and what the window updates when another tab is selected.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Tessaline/helpers/ApiResources.h"
 #include "app/MainPage.h"
+#include "app/TitleBarApi.h"
+#include "platform/app/Package.h"
+#include "platform/core/ApiInformation.h"
+#include "platform/core/Text.h"
+#include "platform/ui/items/Frame.h"
+#include "platform/ui/items/ValueBox.h"
+#include "platform/ui/markup/ResourceLoader.h"
+#include "platform/ui/views/StatusBar.h"
+#include "platform/ui/views/Window.h"
+#include "webview/WebViewCore.h"
 
 namespace brivel {
 
+namespace core = platform::core;
 namespace ui = platform::ui;
+namespace web = platform::web;
+using platform::core::ApiInformation;
 using platform::core::FireAndForget;
 
-void MainPage::AddTab() {}
+namespace {
 
-FireAndForget MainPage::CloseOneTab(std::shared_ptr<WebViewPivotItem>) { co_return; }
+using namespace std::chrono_literals;
 
-void MainPage::CloseTab(const std::shared_ptr<WebViewPivotItem>&) {}
+constexpr std::string_view StartPage = "ms-appx-web:///PagesHTML/Home.html";
+// U+E735 (filled star) and U+E734 (outlined star), each followed by ";".
+constexpr std::string_view BookmarkedGlyph = "\xEE\x9C\xB5;";
+constexpr std::string_view NotBookmarkedGlyph = "\xEE\x9C\xB4;";
 
-FireAndForget MainPage::ClearTabs() { co_return; }
+// A built-in page in the identity form, as the web view reports it.
+std::string IdentityForm(std::string_view hostless) {
+    return web::ToIdentityForm(core::Uri(hostless)).AbsoluteUri();
+}
+const std::string& IdentityStartPage() {
+    static const std::string page = IdentityForm(StartPage);
+    return page;
+}
+// Error pages carry the failed address after "#".
+bool IsIdentityErrorPage(const std::string& address) {
+    static const std::string notFound = IdentityForm("ms-appx-web:///PagesHTML/NotFound.html") + "#";
+    static const std::string noInternet = IdentityForm("ms-appx-web:///PagesHTML/NoInternet.html") + "#";
+    return core::StartsWith(address, notFound) || core::StartsWith(address, noInternet);
+}
 
-std::shared_ptr<WebViewPivotItem> MainPage::GetSiteInTabs(const platform::core::Uri&) const { return nullptr; }
+std::string WindowTitle(const std::string& title) {
+    return core::Format("{0} \xE2\x80\x93 {1}", {title, platform::app::Package::Current().DisplayName()});
+}
 
-FireAndForget MainPage::NewWindow() { co_return; }
+// Equal as addresses: scheme and host without regard to case (both are kept in lower case),
+// the same port, path and query; user information and fragment do not count.
+bool SameSite(const core::Uri& a, const core::Uri& b) {
+    return a.SchemeName() == b.SchemeName() && a.HasAuthority() == b.HasAuthority() && a.Host() == b.Host() &&
+           a.Port() == b.Port() && a.Path() == b.Path() && a.Query() == b.Query();
+}
 
-FireAndForget MainPage::PivotMain_SelectionChanged(ui::Selector&, ui::SelectionChangedEventArgs&) { co_return; }
+// The text between the first and the second "#", empty when there is none.
+std::string FailedAddress(const std::string& address) {
+    const auto first = address.find('#');
+    if (first == std::string::npos) return {};
+    const auto second = address.find('#', first + 1);
+    return address.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+}
 
-void MainPage::AllTabsButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) {}
+std::shared_ptr<Item> EntryOf(const ui::FrameworkElement& element) {
+    return ui::UnboxValue<std::shared_ptr<Item>>(element.DataContext());
+}
 
-void MainPage::AllTabsFlyout_Opening(ui::FlyoutBase&) {}
+template <class Element>
+std::shared_ptr<Element> Shared(Element& element) {
+    return std::static_pointer_cast<Element>(element.shared_from_this());
+}
 
-void MainPage::AllTabsList_SelectionChanged(ui::Selector&, ui::SelectionChangedEventArgs&) {}
+// A handler of the page's that does nothing once the page has gone: the web views are the
+// page's own, so they must not keep it alive.
+template <class... Args>
+auto Weakly(const std::weak_ptr<MainPage>& page, void (MainPage::*handler)(Args...)) {
+    return [page, handler](Args... args) {
+        if (const auto self = page.lock()) ((*self).*handler)(std::forward<Args>(args)...);
+    };
+}
 
-void MainPage::ListViewItemGrid_RightTapped(ui::UIElement&, ui::RightTappedRoutedEventArgs&) {}
+// The tabs tagged with themselves. The strip drops a tab's tag when the tab leaves it; the tabs
+// still in the strip when the page goes are let go of here, or each would keep itself alive.
+class SelfTags {
+public:
+    SelfTags() = default;
+    SelfTags(const SelfTags&) = delete;
+    SelfTags& operator=(const SelfTags&) = delete;
+    ~SelfTags() {
+        for (const auto& weak : tabs_) {
+            // Held here while its tag goes, so that the tab does not end inside its own setter.
+            const auto tab = weak.lock();
+            if (tab && ui::UnboxValue<std::shared_ptr<WebViewPivotItem>>(tab->Tag()) == tab)
+                tab->ClearValue(ui::FrameworkElement::TagProperty());
+        }
+    }
+    void Add(const std::shared_ptr<WebViewPivotItem>& tab) {
+        std::erase_if(tabs_, [](const std::weak_ptr<WebViewPivotItem>& weak) { return weak.expired(); });
+        tabs_.push_back(tab);
+    }
 
-FireAndForget MainPage::ListViewItemGrid_Holding(ui::UIElement&, ui::HoldingRoutedEventArgs&) { co_return; }
+private:
+    std::vector<std::weak_ptr<WebViewPivotItem>> tabs_;
+};
 
-void MainPage::CloseTabAppBarButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) {}
+FireAndForget ShowStandalone(std::int32_t viewId, std::int32_t anchorViewId) {
+    auto show = ui::ApplicationViewSwitcher::TryShowAsStandaloneAsync(viewId, ui::ViewSizePreference::UseMinimum,
+                                                                      anchorViewId, ui::ViewSizePreference::UseMinimum);
+    co_await show;
+}
 
-void MainPage::CloseTabMenuFlyoutItem_Click(ui::MenuFlyoutItem&, ui::RoutedEventArgs&) {}
+}  // namespace
 
-void MainPage::HeaderTextBlock_RightTapped(ui::UIElement&, ui::RightTappedRoutedEventArgs&) {}
+void MainPage::AddTab() {
+    const std::weak_ptr<MainPage> self = std::static_pointer_cast<MainPage>(shared_from_this());
+    const auto tab = PivotMain->AddTab();
+    tab->Tag(ui::BoxValue(tab));
+    if (!tabTags_) tabTags_ = std::make_shared<SelfTags>();
+    static_cast<SelfTags*>(tabTags_.get())->Add(tab);
+    currentWebView = tab->WebView();
 
-void MainPage::AddTabItem_Click(ui::MenuFlyoutItem&, ui::RoutedEventArgs&) {}
+    const std::string title = "New tab " + std::to_string(PivotMain->Items().Size());
+    appView->Title(title);
+    TitleTextBlock->Text(WindowTitle(appView->Title()));
 
-void MainPage::CloseTabItem_Click(ui::MenuFlyoutItem&, ui::RoutedEventArgs&) {}
+    tab->ListViewItem()->Title(title);
+    dataList->Append(tab->ListViewItem());
 
-void MainPage::CloseAllTabsItem_Click(ui::MenuFlyoutItem&, ui::RoutedEventArgs&) {}
+    auto& view = *tab->WebView();
+    view.NavigationStarting += Weakly(self, &MainPage::currentWebView_NavigationStarting);
+    view.ContentLoading += Weakly(self, &MainPage::currentWebView_ContentLoading);
+    view.FrameNavigationCompleted += Weakly(self, &MainPage::currentWebView_FrameNavigationCompleted);
+    view.NavigationCompleted += Weakly(self, &MainPage::currentWebView_NavigationCompleted);
+    view.NewWindowRequested += Weakly(self, &MainPage::currentWebView_NewWindowRequested);
+    view.UnviewableContentIdentified += Weakly(self, &MainPage::currentWebView_UnviewableContentIdentified);
+}
 
-void MainPage::AddTabButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) {}
+FireAndForget MainPage::CloseOneTab(std::shared_ptr<WebViewPivotItem> tab) {
+    const std::weak_ptr<MainPage> weak = std::static_pointer_cast<MainPage>(shared_from_this());
+    auto wait = core::Delay(200ms);
+    co_await wait;
+    const auto self = weak.lock();
+    // A request for no tab, or for one that has left the strip meanwhile, has nothing to close.
+    if (!self || !tab || !PivotMain->FindTab(tab)) co_return;
+    if (PivotMain->Items().Size() > 1) CloseTab(tab);
+}
 
-void MainPage::CloseTabButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) {}
+void MainPage::CloseTab(const std::shared_ptr<WebViewPivotItem>& tab) {
+    if (!tab) return;
+    tab->Tag(ui::Value());
+    // Only a tab that really left the strip loses its entry, so the list stays in step.
+    if (!PivotMain->CloseTab(tab)) return;
+    dataList->Remove(tab->ListViewItem());
+    if (AllTabsList) AllTabsList->SelectedIndex(PivotMain->SelectedIndex());
+}
 
-void MainPage::NewWindowButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) {}
+FireAndForget MainPage::ClearTabs() {
+    const std::weak_ptr<MainPage> weak = std::static_pointer_cast<MainPage>(shared_from_this());
+    auto wait = core::Delay(100ms);
+    co_await wait;
+    const auto self = weak.lock();
+    if (!self) co_return;
+    AddTab();
+    // Through the strip, so that every removed tab's memory pressure goes with it.
+    PivotMain->CloseAllTabs();
+    dataList->Clear();
+    AddTab();
+}
 
-void MainPage::PinButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) {}
+std::shared_ptr<WebViewPivotItem> MainPage::GetSiteInTabs(const core::Uri& address) const {
+    for (const auto& tab : PivotMain->Tabs()) {
+        const auto& view = tab->WebView();
+        if (!view) continue;
+        if (const auto source = view->Source(); source && SameSite(*source, address)) return tab;
+    }
+    return nullptr;
+}
+
+FireAndForget MainPage::NewWindow() {
+    const std::int32_t anchorViewId = appView->Id();
+    const auto view = ui::CoreApplication::CreateNewView();
+    auto run = view->Dispatcher()->RunAsync(core::CoreDispatcherPriority::Normal, [anchorViewId] {
+        const auto window = ui::Window::Current();
+        const auto newAppView = ui::ApplicationView::GetForCurrentView();
+        auto frame = ui::Make<ui::Frame>();
+        frame->Navigate(PageTypeName, ui::BoxValue(std::string("NewWindow")));
+        window->Content(frame);
+        window->Activate();
+        ShowStandalone(newAppView->Id(), anchorViewId);
+    });
+    co_await run;
+}
+
+FireAndForget MainPage::PivotMain_SelectionChanged(ui::Selector&, ui::SelectionChangedEventArgs&) {
+    const std::weak_ptr<MainPage> weak = std::static_pointer_cast<MainPage>(shared_from_this());
+    if (appView->IsFullScreenMode()) appView->ExitFullScreenMode();
+    if (!PivotMain->SelectedWebViewItem()) co_return;
+
+    currentWebView = PivotMain->SelectedWebView();
+    EditMenu->Core(currentWebView);
+
+    if (!PivotMain->SelectedWebViewItem()->WebViewCore()->IsWebViewLoaded()) {
+        // Nudges the page so that a web view that has not been shown yet gets laid out.
+        MainGrid->Margin({1, -100, 1, 1});
+        auto wait = core::Delay(120ms);
+        co_await wait;
+        const auto self = weak.lock();
+        if (!self) co_return;
+        MainGrid->Margin({0, 0, 0, 0});
+    }
+
+    // Read again: another selection may have come while this one waited.
+    const auto tab = PivotMain->SelectedWebViewItem();
+    if (!tab || !currentWebView) co_return;
+    const auto& tabCore = tab->WebViewCore();
+    const auto source = currentWebView->Source();
+    const std::string address = source ? source->AbsoluteUri() : std::string();
+
+    std::string title = currentWebView->DocumentTitle();
+    if (title.empty() && source) title = source->DnsSafeHost();
+    if (title.empty()) title = address;
+    appView->Title(TitleBarApi::UserFriendlyTitle(title));
+    TitleTextBlock->Text(WindowTitle(appView->Title()));
+
+    isTopBarShown = true;
+
+    const bool canClose = PivotMain->Items().Size() > 1;
+    CloseTabButton->IsEnabled(canClose);
+    CloseTabButton2->IsEnabled(canClose);
+
+    if (core::StartsWith(address, "http://") || core::StartsWith(address, "https://")) {
+        if (!ApiInformation::IsTypePresent(ui::StatusBarTypeName)) BookmarkButton->Visibility(ui::Visibility::Visible);
+        BookmarkHyperlinkButton->Visibility(ui::Visibility::Visible);
+        const auto resources = ui::ResourceLoader::GetForCurrentView();
+        const bool bookmarked = IsBookmarkExist();
+        BookamrkState->Glyph(std::string(bookmarked ? BookmarkedGlyph : NotBookmarkedGlyph));
+        BookmarkHyperlinkButton->Content(
+            ui::BoxValue(resources->GetString(bookmarked ? "UnBookmarkHyperlinkText" : "BookmarkHyperlinkText")));
+    } else {
+        BookmarkButton->Visibility(ui::Visibility::Collapsed);
+        BookmarkHyperlinkButton->Visibility(ui::Visibility::Collapsed);
+    }
+
+    std::string addressText;
+    if (address == StartPage || address == IdentityStartPage()) {
+        addressText.clear();
+    } else if (IsIdentityErrorPage(address) && !FailedAddress(address).empty()) {
+        addressText = FailedAddress(address);
+    } else if (tabCore->URL) {
+        addressText = tabCore->URL->AbsoluteUri();
+    }
+    AddressAutoSuggestBox->Text(addressText);
+
+    if (ApiInformation::IsApiContractPresent(core::UniversalApiContract, 3))
+        currentWebView->ContextFlyout(EditMenu->ContextFlyout());
+
+    CheckNavHistory();
+
+    ZoomOutButton->IsEnabled(true);
+    ZoomInButton->IsEnabled(true);
+    const std::string& zoom = tabCore->PageZoom();
+    if (zoom == "10%") {
+        ZoomPercentTextBlock->Text(zoom);
+        ZoomOutButton->IsEnabled(false);
+    } else if (zoom == "25%" || zoom == "50%" || zoom == "100%" || zoom == "200%" || zoom == "300%" ||
+               zoom == "400%") {
+        ZoomPercentTextBlock->Text(zoom);
+    } else if (zoom == "500%") {
+        ZoomPercentTextBlock->Text(zoom);
+        ZoomInButton->IsEnabled(false);
+    }
+
+    AddressAutoSuggestBox->ItemsSource({});
+    AddressAutoSuggestBox->IsSuggestionListOpen(false);
+
+    currentWebView->Focus(ui::FocusState::Programmatic);
+}
+
+void MainPage::AllTabsButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) { AllTabsFlyout->ShowAt(AllTabsButton); }
+
+void MainPage::AllTabsFlyout_Opening(ui::FlyoutBase&) {
+    if (!AllTabsList) return;
+    AllTabsList->ItemsSource(dataList);
+    AllTabsList->SelectedIndex(PivotMain->SelectedIndex());
+}
+
+void MainPage::AllTabsList_SelectionChanged(ui::Selector&, ui::SelectionChangedEventArgs& e) {
+    if (!AllTabsList || AllTabsList->SelectedIndex() == -1) return;
+    if (!e.AddedItems.empty()) {
+        if (const auto entry = ui::UnboxValue<std::shared_ptr<Item>>(e.AddedItems.front())) {
+            if (const auto tab = entry->PivotItem(); tab && PivotMain->FindTab(tab)) PivotMain->SelectedItem(tab);
+        }
+    }
+    AllTabsList->SelectedIndex(PivotMain->SelectedIndex());
+}
+
+void MainPage::ListViewItemGrid_RightTapped(ui::UIElement& sender, ui::RightTappedRoutedEventArgs& e) {
+    const auto* grid = dynamic_cast<ui::FrameworkElement*>(&sender);
+    if (!grid || !ui::FlyoutBase::GetAttachedFlyout(*grid)) return;
+    ui::FlyoutBase::ShowAttachedFlyout(Shared(sender));
+    e.Handled = true;
+}
+
+FireAndForget MainPage::ListViewItemGrid_Holding(ui::UIElement& sender, ui::HoldingRoutedEventArgs& e) {
+    if (e.HoldingState != ui::HoldingState::Completed) co_return;
+    const std::weak_ptr<MainPage> weak = std::static_pointer_cast<MainPage>(shared_from_this());
+    const auto grid = std::dynamic_pointer_cast<ui::FrameworkElement>(Shared(sender));
+    if (!grid) co_return;
+    const std::weak_ptr<ui::FrameworkElement> weakGrid = grid;
+    auto wait = core::Delay(100ms);
+    co_await wait;
+    const auto self = weak.lock();
+    const auto row = weakGrid.lock();
+    if (!self || !row) co_return;
+    if (const auto menu = ui::FlyoutBase::GetAttachedFlyout(*row)) menu->ShowAt(AllTabsButton);
+    senderItem = EntryOf(*row);
+    Tessaline::Classes::ApiResources::Vibrate(50);
+}
+
+void MainPage::CloseTabAppBarButton_Click(ui::ButtonBase& sender, ui::RoutedEventArgs&) {
+    if (const auto entry = EntryOf(sender)) CloseOneTab(entry->PivotItem());
+}
+
+void MainPage::CloseTabMenuFlyoutItem_Click(ui::MenuFlyoutItem& sender, ui::RoutedEventArgs&) {
+    auto entry = EntryOf(sender);
+    if (!entry) entry = senderItem;
+    if (entry) CloseOneTab(entry->PivotItem());
+}
+
+void MainPage::HeaderTextBlock_RightTapped(ui::UIElement& sender, ui::RightTappedRoutedEventArgs&) {
+    const auto* header = dynamic_cast<ui::FrameworkElement*>(&sender);
+    if (!header || !ui::FlyoutBase::GetAttachedFlyout(*header)) return;
+    ui::FlyoutBase::ShowAttachedFlyout(Shared(sender));
+}
+
+void MainPage::AddTabItem_Click(ui::MenuFlyoutItem&, ui::RoutedEventArgs&) { AddTab(); }
+
+void MainPage::CloseTabItem_Click(ui::MenuFlyoutItem& sender, ui::RoutedEventArgs&) {
+    // The tab whose header holds this menu: titles repeat, so the header text cannot tell.
+    const auto menu = sender.OwningMenu();
+    if (!menu) return;
+    const auto headers = PivotMain->HeaderItems();
+    const auto tabs = PivotMain->Tabs();
+    for (std::size_t i = 0; i < headers.size() && i < tabs.size(); ++i) {
+        bool holdsMenu = false;
+        ui::VisitTree(headers[i], [&](const ui::ElementPtr& element) {
+            const auto* framework = dynamic_cast<const ui::FrameworkElement*>(element.get());
+            holdsMenu = framework && ui::FlyoutBase::GetAttachedFlyout(*framework) == menu;
+            return !holdsMenu;
+        });
+        if (holdsMenu) {
+            CloseOneTab(tabs[i]);
+            return;
+        }
+    }
+}
+
+void MainPage::CloseAllTabsItem_Click(ui::MenuFlyoutItem&, ui::RoutedEventArgs&) { ClearTabs(); }
+
+void MainPage::AddTabButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) { AddTab(); }
+
+void MainPage::CloseTabButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) {
+    CloseOneTab(PivotMain->SelectedWebViewItem());
+}
+
+void MainPage::NewWindowButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) { NewWindow(); }
+
+void MainPage::PinButton_Click(ui::ButtonBase& sender, ui::RoutedEventArgs&) {
+    const auto* button = dynamic_cast<ui::FrameworkElement*>(&sender);
+    if (!button || !ui::FlyoutBase::GetAttachedFlyout(*button)) return;
+    ui::FlyoutBase::ShowAttachedFlyout(Shared(sender));
+}
 
 }  // namespace brivel

@@ -234,6 +234,8 @@ public:
     void RefreshSiteMenuFlyoutItem_Click(platform::ui::MenuFlyoutItem& sender, platform::ui::RoutedEventArgs& e);
 
     // Bookmarks, site information and the certificate dialog.
+    // Loads "favorites.json" into a new favs and subscribes to it; never fails.
+    platform::core::IAsyncAction LoadFavorites();
     bool IsBookmarkExist() const;
     void AddOrRemoveBookmark();
     void BookmarkButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
@@ -263,6 +265,9 @@ private:
     // so a closed window is neither kept alive by them nor called after it has gone.
     platform::core::EventToken memoryUsageIncreasedToken_;
     platform::core::EventToken energySaverStatusChangedToken_;
+    // Tabs: each tab's Tag holds the tab itself; this lets go of those self-references when the
+    // page goes, so that its tabs end with it. Made by the first AddTab.
+    std::shared_ptr<void> tabTags_;
 
     // The construction steps that need the shared page (the markup holds it as its root).
     void Construct();

@@ -1,74 +1,66 @@
-// Until the shell and the desktop backend stand, the program demonstrates what does: page
-// messages through the bridge to handlers on the window's UI thread, and the user agents.
+// Until the desktop backend stands, the program runs on the headless backend: it starts as it
+// will there, lets the arrival's waits pass, prints what the window shows and ends.
+#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <string>
-#include <vector>
+#include <memory>
 
-#include "Tessaline/bridge/MurrelHandler.h"
-#include "Tessaline/helpers/DeviceDetails.h"
-#include "platform/core/Dispatcher.h"
+#include "app/App.h"
+#include "app/Item.h"
+#include "app/MainPage.h"
+#include "platform/headless/HeadlessApplication.h"
+#include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "platform/storage/ApplicationData.h"
+#include "platform/headless/HeadlessSystem.h"
+#include "platform/headless/HeadlessUiServices.h"
+#include "platform/headless/HeadlessViews.h"
+#include "platform/headless/HeadlessWebEngine.h"
 #include "platform/system/DeviceInformation.h"
-#include "platform/web/UrlMonikerSession.h"
-#include "webview/UserAgent.h"
-#include "webview/UserAgentManager.h"
+#include "platform/ui/items/Frame.h"
+#include "platform/ui/views/ApplicationView.h"
+#include "platform/ui/views/CoreApplication.h"
+#include "platform/ui/views/Window.h"
 
 namespace {
 
-using platform::core::CoreDispatcherPriority;
-using platform::web::ScriptValue;
-
-std::filesystem::path DemonstrationFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brivel-demo-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-    return pattern;
+void PrintWindow() {
+    const auto main = platform::ui::CoreApplication::MainView();
+    const auto frame = std::dynamic_pointer_cast<platform::ui::Frame>(main->Window()->Content());
+    const auto page = frame ? std::dynamic_pointer_cast<brivel::MainPage>(frame->CurrentPage()) : nullptr;
+    if (!page) {
+        std::puts("the window shows no main page");
+        return;
+    }
+    const auto selected = page->PivotMain->SelectedWebViewItem();
+    for (const auto& tab : page->PivotMain->Tabs()) {
+        const auto source = tab->WebView()->Source();
+        std::printf("%s tab \"%s\" at %s\n", tab == selected ? "*" : " ", tab->ListViewItem()->FullTitle().c_str(),
+                    source ? source->AbsoluteUri().c_str() : "(nothing)");
+    }
+    std::printf("address box: \"%s\"\n", page->AddressAutoSuggestBox->Text().c_str());
+    std::printf("window title: \"%s\"\n", main->ApplicationView()->Title().c_str());
 }
 
 }  // namespace
 
-int main() {
-    try {
-        auto platform = platform::headless::HeadlessPlatform::Install();
-        platform::system::SetDeviceFacts(platform::system::ReadLinuxDeviceFacts());
-        const auto folder = DemonstrationFolder();
-        platform::storage::ApplicationData::Configure({folder / "local", folder / "temp", folder / "settings.json"});
-        platform::storage::ApplicationData::Current().LocalSettings().Insert("DeviceVersion", "Desktop");
+int main(int argc, char** argv) {
+    auto platform = platform::headless::HeadlessPlatform::Install();
+    platform::system::SetDeviceFacts(platform::system::ReadLinuxDeviceFacts());
+    auto system = platform::headless::HeadlessSystem::Install();
+    auto views = platform::headless::HeadlessViews::Install();
+    auto uiServices = platform::headless::HeadlessUiServices::Install();
+    auto dialogs = platform::headless::HeadlessDialogs::Install();
+    auto webEngine = platform::headless::HeadlessWebEngine::Install();
+    auto application = platform::headless::HeadlessApplication::Install();
 
-        // The window's bridge object: handlers run on pool threads and hand over to the UI thread.
-        auto window = platform->MainDispatcher();
-        auto handlerUI = std::make_shared<Tessaline::WinRT::MurrelHandler>();
-        handlerUI->ReceivedData([window](const std::string& data) {
-            window->RunAsync(CoreDispatcherPriority::Normal,
-                             [data] { std::printf("window received message \"%s\"\n", data.c_str()); });
-        });
-        handlerUI->ContextMenuOpening([window](int x, int y) {
-            window->RunAsync(CoreDispatcherPriority::Low,
-                             [x, y] { std::printf("window asked for its context menu at (%d, %d)\n", x, y); });
-        });
-        // As page script calls the object named "HandlerUI".
-        handlerUI->InvokeFromScript("sendData", {ScriptValue{std::string("FocusOnAddressBar")}});
-        handlerUI->InvokeFromScript("sendData", {ScriptValue{std::string("eventType=zoomIn")}});
-        handlerUI->InvokeFromScript("showContextMenu", {ScriptValue{120.0}, ScriptValue{48.0}});
-        platform->RunUntilIdle();
-
-        using Tessaline::Classes::DeviceDetails;
-        using webview::UserAgentManager;
-        std::printf("\ndevice: %s by %s, %s\n", DeviceDetails::PhoneName().c_str(), DeviceDetails::Manufacturer().c_str(),
-                    DeviceDetails::ProcessorArchitecture().c_str());
-        std::printf("desktop agent: %s\n", UserAgentManager::DesktopUserAgent().c_str());
-        std::printf("mobile agent:  %s\n", UserAgentManager::MobileUserAgent().c_str());
-        std::printf("iOS agent:     %s\n", UserAgentManager::iOSUserAgent().c_str());
-        UserAgentManager::ChangeUserAgent(UserAgentManager::DeviceMode::Desktop);
-        std::printf("agent in force: %s\n", webview::UserAgent::GetUserAgent().c_str());
-
-        platform->Shutdown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "brivel: %s\n", e.what());
-        return 1;
+    const int result = brivel::Program::Main(argc, argv);
+    if (result == 0 && platform::app::Application::Current()) {
+        platform->AdvanceTime(std::chrono::seconds(5));
+        PrintWindow();
     }
+
+    application.reset();
+    platform->RunUntilIdle();
+    webEngine->Uninstall();
+    platform->Shutdown();
+    return result;
 }

@@ -91,7 +91,9 @@ std::shared_ptr<Application> Application::Current() {
     return current;
 }
 
-void Application::Start(const InitializationCallback& callback) {
+void Application::Start(const InitializationCallback& callback) { Start(callback, nullptr); }
+
+void Application::Start(const InitializationCallback& callback, std::shared_ptr<IActivatedEventArgs> firstActivation) {
     const auto backend = installed.Require("Application");
     if (Current()) throw HResultError(core::E_IllegalMethodCall, "Application: an application runs already");
     // Throws without a view backend, before anything is made.
@@ -108,7 +110,7 @@ void Application::Start(const InitializationCallback& callback) {
     app->inStart_.store(true);
     bool ended = false;
     try {
-        auto first = backend->FirstActivation();
+        auto first = firstActivation ? std::move(firstActivation) : backend->FirstActivation();
         if (!first) first = std::make_shared<LaunchActivatedEventArgs>();
         app->Deliver(std::move(first));
         ended = backend->Run();

@@ -77,6 +77,9 @@ public:
     // goes on. Throws HResultError(E_IllegalMethodCall) without an application backend or view
     // backend, or while an application runs; what the callback throws reaches the caller.
     static void Start(const InitializationCallback& callback);
+    // The same with the first activation given (the program read it from its command line); a
+    // null one leaves it to the backend.
+    static void Start(const InitializationCallback& callback, std::shared_ptr<IActivatedEventArgs> firstActivation);
 
     // Ends the application: the backend's loop stops, Start returns, Current() becomes null.
     void Exit();

@@ -189,7 +189,7 @@ TEST_F(MainPageTest, NavigatingAFrameToMainPageBuildsTheWindowFromItsMarkup) {
     EXPECT_TRUE(page->EditMenu && page->EditMenu->ContextFlyout());
     ASSERT_TRUE(page->timer);
     EXPECT_EQ(page->timer->Interval(), std::chrono::seconds(2));
-    EXPECT_FALSE(page->timer->IsEnabled()) << "the media timer starts at the arrival, not at construction";
+    EXPECT_TRUE(page->timer->IsEnabled()) << "the arrival starts the media timer";
     EXPECT_TRUE(page->isTopBarShown);
     EXPECT_FALSE(page->CommandBarPanelOpened);
     EXPECT_FALSE(page->currentWebView);
@@ -385,14 +385,19 @@ TEST_F(MainPageTest, LaterNavigationsReachTheSamePageThroughADeparture) {
     EXPECT_EQ(MemoryHooks(), before + 1);
 
     page->MainCommandBar->IsOpen(true);
-    page->timer->Start();
     ASSERT_TRUE(frame->Navigate("MainPage", std::string("https://example.org/")));
     RunUntilIdle();
     EXPECT_EQ(frame->CurrentPage(), page) << "the frame keeps its one page";
     EXPECT_EQ(MemoryHooks(), before + 1) << "the constructor did not run again";
     EXPECT_EQ(page->NavigatedPageType, "MainPage");
     EXPECT_FALSE(page->MainCommandBar->IsOpen());
-    EXPECT_FALSE(page->timer->IsEnabled());
+    EXPECT_TRUE(page->timer->IsEnabled()) << "the arrival starts the media timer again";
+
+    Frame::RegisterPageType("ElsewhereTestPage", [] { return Make<Page>(); });
+    ASSERT_TRUE(frame->Navigate("ElsewhereTestPage"));
+    RunUntilIdle();
+    EXPECT_EQ(page->NavigatedPageType, "ElsewhereTestPage");
+    EXPECT_FALSE(page->timer->IsEnabled()) << "the departure stops it";
 }
 
 TEST_F(MainPageTest, AClosedWindowsPageIsReleasedAndNoLongerHooked) {

@@ -147,6 +147,35 @@ TEST_F(ApplicationTest, WithoutACommandLineTheFirstActivationIsAPlainLaunch) {
     EXPECT_EQ(launch->Arguments(), "");
 }
 
+TEST_F(ApplicationTest, AFirstActivationGivenToStartTakesThePlaceOfTheBackends) {
+    Headless().SetCommandLine({"https://example.com/"});
+    const auto given = std::make_shared<ProtocolActivatedEventArgs>(Uri("brivel:Go=x"));
+    std::shared_ptr<ProbeApp> probe;
+    Application::Start(
+        [&] {
+            probe = std::make_shared<ProbeApp>();
+            return probe;
+        },
+        given);
+    ASSERT_EQ(probe->Calls().size(), 1u);
+    EXPECT_EQ(probe->Calls()[0].hook, "OnActivated");
+    EXPECT_EQ(probe->Calls()[0].args, given);
+    UninstallApplicationBackend();
+
+    application_ = HeadlessApplication::Install();
+    Headless().SetCommandLine({"https://example.com/"});
+    Application::Start(
+        [&] {
+            probe = std::make_shared<ProbeApp>();
+            return probe;
+        },
+        nullptr);
+    ASSERT_EQ(probe->Calls().size(), 1u);
+    const auto launch = std::dynamic_pointer_cast<LaunchActivatedEventArgs>(probe->Calls()[0].args);
+    ASSERT_TRUE(launch) << "none given: the backend's";
+    EXPECT_EQ(launch->Arguments(), "https://example.com/");
+}
+
 TEST_F(ApplicationTest, StartRefusesWhatItCannotRunAndLeavesNoApplicationBehind) {
     int made = 0;
     const auto make = [&] {
