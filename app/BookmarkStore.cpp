@@ -104,22 +104,6 @@ private:
     std::optional<std::string>* member_ = nullptr;
 };
 
-// "20270101T093000Z": the platform's clock where a backend runs, the system's otherwise.
-std::string UtcStamp() {
-    using namespace std::chrono;
-    const auto now = platform::core::HasBackend() ? time_point_cast<seconds>(platform::core::UtcNow())
-                                                  : time_point_cast<seconds>(system_clock::now());
-    const auto day = floor<days>(now);
-    const year_month_day date{day};
-    const hh_mm_ss time{now - day};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02u%02uT%02ld%02ld%02ldZ", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
-                  static_cast<long>(time.seconds().count()));
-    return text;
-}
-
 std::string Describe(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
@@ -149,7 +133,7 @@ IAsyncAction CreateEmpty(StorageFolder folder) {
 
 // Moves a damaged file out of the way under a name no earlier one has.
 IAsyncOperation<StorageFile> KeepAside(StorageFile file) {
-    const std::string base = std::string(kFileName) + ".damaged-" + UtcStamp();
+    const std::string base = std::string(kFileName) + ".damaged-" + platform::core::UtcStampText();
     for (unsigned n = 1; n <= 10000; ++n) {
         auto rename = file.RenameAsync(n == 1 ? base : base + "-" + std::to_string(n));
         try {

@@ -14,6 +14,7 @@
 #include "platform/ui/controls/StackPanel.h"
 #include "platform/ui/controls/TextBlock.h"
 #include "platform/web/WebView.h"
+#include "webview/BuiltInPages.h"
 #include "webview/WebViewCore.h"
 
 namespace brivel {
@@ -23,14 +24,9 @@ namespace ui = platform::ui;
 
 namespace {
 
-// Built-in pages as the web view reports them, and the icon that goes with them.
-const std::string& BuiltInPagesFolder() {
-    static const std::string folder = platform::web::ToIdentityForm(core::Uri("ms-appx-web:///PagesHTML")).AbsoluteUri();
-    return folder;
-}
-
+// The icon of the built-in pages, as the web view reports them.
 const core::Uri& BuiltInIcon() {
-    static const core::Uri icon = platform::web::ToIdentityForm(core::Uri("ms-appx-web:///PagesHTML/Assets/favicon.ico"));
+    static const core::Uri icon(webview::BuiltInPages::IdentityForm(webview::BuiltInPages::SiteIcon));
     return icon;
 }
 
@@ -41,7 +37,7 @@ std::optional<core::Uri> IconFor(const core::Uri& page) {
         if (page.Host().empty()) return std::nullopt;
         return core::Uri::TryCreate(page.SchemeName() + "://" + page.Host() + "/favicon.ico");
     }
-    if (core::StartsWith(text, BuiltInPagesFolder())) return BuiltInIcon();
+    if (core::StartsWith(text, webview::BuiltInPages::IdentityPagesFolder())) return BuiltInIcon();
     return std::nullopt;
 }
 

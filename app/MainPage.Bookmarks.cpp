@@ -29,10 +29,6 @@ using platform::core::FireAndForget;
 
 namespace {
 
-// The star character and a semicolon, as the icon font of the markup expects them.
-constexpr std::string_view BookmarkedGlyph = "\uE735;";
-constexpr std::string_view NotBookmarkedGlyph = "\uE734;";
-
 std::weak_ptr<MainPage> WeakOf(MainPage& page) {
     return std::static_pointer_cast<MainPage>(page.shared_from_this());
 }
@@ -62,16 +58,6 @@ void ReportFailure(std::string_view what, const std::exception_ptr& failure) {
     std::cerr << "brivel: " << what << ": " << reason << '\n';
 }
 
-// The star and the bookmark label as favs has the current page.
-void ShowBookmarkState(MainPage& page) {
-    const bool bookmarked = page.IsBookmarkExist();
-    const auto loader = ui::ResourceLoader::GetForCurrentView();
-    if (page.BookamrkState) page.BookamrkState->Glyph(std::string(bookmarked ? BookmarkedGlyph : NotBookmarkedGlyph));
-    if (page.BookmarkHyperlinkButton)
-        page.BookmarkHyperlinkButton->Content(
-            ui::BoxValue(loader->GetString(bookmarked ? "UnBookmarkHyperlinkText" : "BookmarkHyperlinkText")));
-}
-
 // Both star commands wait while one of their changes is on its way, so that a second click
 // decides on what the first one left and not on a list that is about to change.
 void EnableStar(MainPage& page, bool enabled) {
@@ -82,7 +68,7 @@ void EnableStar(MainPage& page, bool enabled) {
 // favs becomes what the file holds after a change.
 void ShowStoredList(MainPage& page, BookmarkList list) {
     page.favs->ReplaceAll(std::move(list));
-    ShowBookmarkState(page);
+    page.ShowBookmarkState();
 }
 
 FireAndForget ToggleBookmark(std::weak_ptr<MainPage> weak) {
@@ -186,7 +172,7 @@ core::IAsyncAction MainPage::LoadFavorites() {
     };
     page->favs = std::move(loaded);
     // The first tab may have been selected before its window knew the file's bookmarks.
-    ShowBookmarkState(*page);
+    page->ShowBookmarkState();
 }
 
 bool MainPage::IsBookmarkExist() const {
@@ -200,7 +186,7 @@ void MainPage::BookmarkButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) { Add
 
 FireAndForget MainPage::Favs_CollectionChanged(BookmarkCollection& sender, const ui::VectorChangedEventArgs&) {
     // A list that an arrival has replaced no longer speaks for the window.
-    if (&sender == favs.get()) ShowBookmarkState(*this);
+    if (&sender == favs.get()) ShowBookmarkState();
     co_return;
 }
 

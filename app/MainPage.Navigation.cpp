@@ -28,6 +28,7 @@
 #include "platform/ui/items/ValueBox.h"
 #include "platform/ui/markup/ResourceLoader.h"
 #include "platform/ui/views/StatusBar.h"
+#include "webview/BuiltInPages.h"
 #include "webview/WebViewCore.h"
 
 namespace brivel {
@@ -37,6 +38,7 @@ namespace web = platform::web;
 using platform::core::ApiInformation;
 using platform::core::CoreDispatcherPriority;
 using platform::core::FireAndForget;
+namespace BuiltInPages = webview::BuiltInPages;
 using platform::core::IAsyncAction;
 using platform::core::IAsyncOperation;
 using platform::core::Uri;
@@ -44,37 +46,13 @@ using platform::core::UniversalApiContract;
 
 namespace {
 
-constexpr std::string_view StartPage = "ms-appx-web:///PagesHTML/Home.html";
 constexpr std::string_view BlankPage = "about:blank";
-// The star's glyphs: filled for a bookmarked page, outlined otherwise.
-constexpr std::string_view BookmarkedGlyph = "\uE735;";
-constexpr std::string_view NotBookmarkedGlyph = "\uE734;";
 // The address box's menu opens this far, and the title bar's height, above the point reported.
 constexpr double ContextMenuLift = 48;
 
-// A built-in page in the identity form, the form the web view reports.
-std::string IdentityPage(std::string_view page) {
-    return "ms-appx-web://" + std::string(platform::app::PackageIdentityName) + "/PagesHTML/" + std::string(page);
-}
-
-const std::string& IdentityStartPage() {
-    static const std::string page = IdentityPage("Home.html");
-    return page;
-}
-
-// The address an error page in the identity form stands for: the text between its first and
-// second "#". None for any other page and for an error page without one.
+// The address an error page in the identity form stands for; none for any other page.
 std::optional<std::string> FailedAddressOf(const std::optional<Uri>& source) {
-    if (!source) return std::nullopt;
-    static const std::string notFound = IdentityPage("NotFound.html#");
-    static const std::string noInternet = IdentityPage("NoInternet.html#");
-    const std::string& address = source->AbsoluteUri();
-    if (!address.starts_with(notFound) && !address.starts_with(noInternet)) return std::nullopt;
-    const std::size_t first = address.find('#');
-    const std::size_t second = address.find('#', first + 1);
-    std::string failed = address.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-    if (failed.empty()) return std::nullopt;
-    return failed;
+    return source ? BuiltInPages::FailedAddressOf(source->AbsoluteUri()) : std::nullopt;
 }
 
 std::string AbsoluteText(const std::optional<Uri>& uri) { return uri ? uri->AbsoluteUri() : std::string(); }
@@ -83,14 +61,10 @@ std::string AbsoluteText(const std::optional<Uri>& uri) { return uri ? uri->Abso
 std::string AddressTextFor(const WebViewPivotItem& tab, const web::WebView& view) {
     const std::optional<Uri>& recorded = tab.WebViewCore()->URL;
     const std::string address = AbsoluteText(recorded);
-    if (address == StartPage || address == IdentityStartPage()) return {};
+    if (BuiltInPages::IsStartPage(address)) return {};
     if (auto failed = FailedAddressOf(view.Source())) return *std::move(failed);
     // Before its first navigation starts a tab has recorded nothing; it shows nothing.
     return address;
-}
-
-std::string WindowTitleText(const ui::ApplicationView& appView) {
-    return platform::core::Format("{0} \u2013 {1}", {appView.Title(), platform::app::Package::Current().DisplayName()});
 }
 
 // Whether the user is in the address box: its inner text box, not the control, takes the focus.
@@ -209,7 +183,7 @@ void MainPage::currentWebView_NavigationStarting(web::WebView&, web::WebViewNavi
     const auto& recorded = tab->WebViewCore()->URL;
     const std::string host = recorded ? recorded->DnsSafeHost() : std::string();
     appView->Title(TitleBarApi::UserFriendlyTitle(host));
-    TitleTextBlock->Text(WindowTitleText(*appView));
+    TitleTextBlock->Text(WindowTitleText());
     tab->Header(host);
     tab->ListViewItem()->Title(host);
 
@@ -254,24 +228,13 @@ void MainPage::currentWebView_NavigationCompleted(web::WebView&, web::WebViewNav
     tab->Header(title);
     tab->ListViewItem()->Title(title);
     appView->Title(TitleBarApi::UserFriendlyTitle(title));
-    TitleTextBlock->Text(WindowTitleText(*appView));
+    TitleTextBlock->Text(WindowTitleText());
     isTopBarShown = true;
 
     AddressAutoSuggestBox->Text(AddressTextFor(*tab, *currentWebView));
 
     const std::string address = AbsoluteText(tab->WebViewCore()->URL);
-    if (address.starts_with("http://") || address.starts_with("https://")) {
-        if (!ApiInformation::IsTypePresent(ui::StatusBarTypeName)) BookmarkButton->Visibility(ui::Visibility::Visible);
-        BookmarkHyperlinkButton->Visibility(ui::Visibility::Visible);
-        const auto resources = ui::ResourceLoader::GetForCurrentView();
-        const bool bookmarked = IsBookmarkExist();
-        BookamrkState->Glyph(std::string(bookmarked ? BookmarkedGlyph : NotBookmarkedGlyph));
-        BookmarkHyperlinkButton->Content(
-            ui::BoxValue(resources->GetString(bookmarked ? "UnBookmarkHyperlinkText" : "BookmarkHyperlinkText")));
-    } else {
-        BookmarkButton->Visibility(ui::Visibility::Collapsed);
-        BookmarkHyperlinkButton->Visibility(ui::Visibility::Collapsed);
-    }
+    ShowBookmarkControls(address);
 
     CheckNavHistory();
     RefreshAppBarButton->Visibility(ui::Visibility::Visible);

@@ -19,6 +19,7 @@
 #include "platform/ui/markup/ResourceLoader.h"
 #include "platform/ui/views/StatusBar.h"
 #include "platform/ui/views/Window.h"
+#include "webview/BuiltInPages.h"
 #include "webview/WebViewCore.h"
 
 namespace brivel {
@@ -28,48 +29,17 @@ namespace ui = platform::ui;
 namespace web = platform::web;
 using platform::core::ApiInformation;
 using platform::core::FireAndForget;
+namespace BuiltInPages = webview::BuiltInPages;
 
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr std::string_view StartPage = "ms-appx-web:///PagesHTML/Home.html";
-// U+E735 (filled star) and U+E734 (outlined star), each followed by ";".
-constexpr std::string_view BookmarkedGlyph = "\xEE\x9C\xB5;";
-constexpr std::string_view NotBookmarkedGlyph = "\xEE\x9C\xB4;";
-
-// A built-in page in the identity form, as the web view reports it.
-std::string IdentityForm(std::string_view hostless) {
-    return web::ToIdentityForm(core::Uri(hostless)).AbsoluteUri();
-}
-const std::string& IdentityStartPage() {
-    static const std::string page = IdentityForm(StartPage);
-    return page;
-}
-// Error pages carry the failed address after "#".
-bool IsIdentityErrorPage(const std::string& address) {
-    static const std::string notFound = IdentityForm("ms-appx-web:///PagesHTML/NotFound.html") + "#";
-    static const std::string noInternet = IdentityForm("ms-appx-web:///PagesHTML/NoInternet.html") + "#";
-    return core::StartsWith(address, notFound) || core::StartsWith(address, noInternet);
-}
-
-std::string WindowTitle(const std::string& title) {
-    return core::Format("{0} \xE2\x80\x93 {1}", {title, platform::app::Package::Current().DisplayName()});
-}
 
 // Equal as addresses: scheme and host without regard to case (both are kept in lower case),
 // the same port, path and query; user information and fragment do not count.
 bool SameSite(const core::Uri& a, const core::Uri& b) {
     return a.SchemeName() == b.SchemeName() && a.HasAuthority() == b.HasAuthority() && a.Host() == b.Host() &&
            a.Port() == b.Port() && a.Path() == b.Path() && a.Query() == b.Query();
-}
-
-// The text between the first and the second "#", empty when there is none.
-std::string FailedAddress(const std::string& address) {
-    const auto first = address.find('#');
-    if (first == std::string::npos) return {};
-    const auto second = address.find('#', first + 1);
-    return address.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
 std::shared_ptr<Item> EntryOf(const ui::FrameworkElement& element) {
@@ -132,7 +102,7 @@ void MainPage::AddTab() {
 
     const std::string title = "New tab " + std::to_string(PivotMain->Items().Size());
     appView->Title(title);
-    TitleTextBlock->Text(WindowTitle(appView->Title()));
+    TitleTextBlock->Text(WindowTitleText());
 
     tab->ListViewItem()->Title(title);
     dataList->Append(tab->ListViewItem());
@@ -231,7 +201,7 @@ FireAndForget MainPage::PivotMain_SelectionChanged(ui::Selector&, ui::SelectionC
     if (title.empty() && source) title = source->DnsSafeHost();
     if (title.empty()) title = address;
     appView->Title(TitleBarApi::UserFriendlyTitle(title));
-    TitleTextBlock->Text(WindowTitle(appView->Title()));
+    TitleTextBlock->Text(WindowTitleText());
 
     isTopBarShown = true;
 
@@ -239,24 +209,13 @@ FireAndForget MainPage::PivotMain_SelectionChanged(ui::Selector&, ui::SelectionC
     CloseTabButton->IsEnabled(canClose);
     CloseTabButton2->IsEnabled(canClose);
 
-    if (core::StartsWith(address, "http://") || core::StartsWith(address, "https://")) {
-        if (!ApiInformation::IsTypePresent(ui::StatusBarTypeName)) BookmarkButton->Visibility(ui::Visibility::Visible);
-        BookmarkHyperlinkButton->Visibility(ui::Visibility::Visible);
-        const auto resources = ui::ResourceLoader::GetForCurrentView();
-        const bool bookmarked = IsBookmarkExist();
-        BookamrkState->Glyph(std::string(bookmarked ? BookmarkedGlyph : NotBookmarkedGlyph));
-        BookmarkHyperlinkButton->Content(
-            ui::BoxValue(resources->GetString(bookmarked ? "UnBookmarkHyperlinkText" : "BookmarkHyperlinkText")));
-    } else {
-        BookmarkButton->Visibility(ui::Visibility::Collapsed);
-        BookmarkHyperlinkButton->Visibility(ui::Visibility::Collapsed);
-    }
+    ShowBookmarkControls(address);
 
     std::string addressText;
-    if (address == StartPage || address == IdentityStartPage()) {
+    if (BuiltInPages::IsStartPage(address)) {
         addressText.clear();
-    } else if (IsIdentityErrorPage(address) && !FailedAddress(address).empty()) {
-        addressText = FailedAddress(address);
+    } else if (auto failed = BuiltInPages::FailedAddressOf(address)) {
+        addressText = *std::move(failed);
     } else if (tabCore->URL) {
         addressText = tabCore->URL->AbsoluteUri();
     }

@@ -249,6 +249,13 @@ public:
     platform::core::FireAndForget ViewCertButton_Click(platform::ui::ButtonBase& sender,
                                                        platform::ui::RoutedEventArgs& e);
 
+    // Shown the same way by several features (MainPage.Shared.cpp): the star and its label from
+    // IsBookmarkExist; the bookmark commands for the page at `address` (only web pages have them);
+    // the window title beside the package's name.
+    void ShowBookmarkState();
+    void ShowBookmarkControls(std::string_view address);
+    std::string WindowTitleText() const;
+
 protected:
     // Arrival: runs at every display of the page in its frame.
     void OnNavigatedTo(platform::ui::NavigationEventArgs& e) override;

@@ -4,4 +4,5 @@ target_sources(brivel_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MainPage.Arrival.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainPage.Bookmarks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainPage.Navigation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainPage.Shared.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainPage.Tabs.cpp)

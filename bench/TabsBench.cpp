@@ -5,62 +5,25 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/WebViewPivot.h"
+#include "bench/HeadlessEnvironment.h"
 #include "platform/core/Uri.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/HeadlessSystem.h"
-#include "platform/headless/HeadlessWebEngine.h"
-#include "platform/storage/ApplicationData.h"
 #include "platform/web/WebView.h"
 #include "webview/WebViewCore.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using platform::web::WebView;
 
 constexpr int TabCount = 100;
 
-class Environment {
-public:
-    Environment() {
-        if (!::getenv("BRIVEL_PACKAGE_DIR")) ::setenv("BRIVEL_PACKAGE_DIR", BRIVEL_BENCH_PACKAGE_DIR, 1);
-        std::string pattern = (fs::temp_directory_path() / "brivel-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-        folder_ = pattern;
-        platform_ = platform::headless::HeadlessPlatform::Install();
-        system_ = platform::headless::HeadlessSystem::Install();
-        engine_ = platform::headless::HeadlessWebEngine::Install();
-        platform::storage::ApplicationData::Configure(
-            {folder_ / "local", folder_ / "temp", folder_ / "local" / "settings.json"});
-    }
-    ~Environment() {
-        platform_->RunUntilIdle();
-        engine_->Uninstall();
-        engine_.reset();
-        system_.reset();
-        platform_->Shutdown();
-        platform_.reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    void RunUntilIdle() { platform_->RunUntilIdle(); }
-
-private:
-    fs::path folder_;
-    std::shared_ptr<platform::headless::HeadlessPlatform> platform_;
-    std::shared_ptr<platform::headless::HeadlessSystem> system_;
-    std::shared_ptr<platform::headless::HeadlessWebEngine> engine_;
-};
+using Environment = brivel::bench::HeadlessEnvironment;
 
 std::int64_t HeapInUse() { return static_cast<std::int64_t>(::mallinfo2().uordblks); }
 

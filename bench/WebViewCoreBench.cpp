@@ -2,60 +2,26 @@
 // read and injected) against a bare web view that nobody wraps, on the headless engine.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "bench/HeadlessEnvironment.h"
 #include "platform/core/Uri.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/HeadlessSystem.h"
-#include "platform/headless/HeadlessWebEngine.h"
-#include "platform/storage/ApplicationData.h"
 #include "platform/web/WebView.h"
 #include "webview/WebViewCore.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using platform::core::Uri;
 using platform::web::WebView;
 
 const Uri Page("https://example.com/");
 
-// The headless backend with application data in a folder of its own, and one page to show.
-class Environment {
+// The headless backend with one page to show.
+class Environment : public brivel::bench::HeadlessEnvironment {
 public:
-    Environment() {
-        if (!::getenv("BRIVEL_PACKAGE_DIR")) ::setenv("BRIVEL_PACKAGE_DIR", BRIVEL_BENCH_PACKAGE_DIR, 1);
-        std::string pattern = (fs::temp_directory_path() / "brivel-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-        folder_ = pattern;
-        platform_ = platform::headless::HeadlessPlatform::Install();
-        system_ = platform::headless::HeadlessSystem::Install();
-        engine_ = platform::headless::HeadlessWebEngine::Install();
-        platform::storage::ApplicationData::Configure({folder_ / "local", folder_ / "temp", folder_ / "local" / "settings.json"});
-        engine_->AddPage(Page.AbsoluteUri(), {200, "Example", "<p>hello</p>", false});
-    }
-    ~Environment() {
-        platform_->RunUntilIdle();
-        engine_->Uninstall();
-        engine_.reset();
-        system_.reset();
-        platform_->Shutdown();
-        platform_.reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    void RunUntilIdle() { platform_->RunUntilIdle(); }
-
-private:
-    fs::path folder_;
-    std::shared_ptr<platform::headless::HeadlessPlatform> platform_;
-    std::shared_ptr<platform::headless::HeadlessSystem> system_;
-    std::shared_ptr<platform::headless::HeadlessWebEngine> engine_;
+    Environment() { WebEngine().AddPage(Page.AbsoluteUri(), {200, "Example", "<p>hello</p>", false}); }
 };
 
 // The engine records every script a view ran; a fresh view now and then keeps that small.

@@ -14,6 +14,7 @@
 #include "platform/storage/StorageFile.h"
 #include "platform/system/NetworkInformation.h"
 #include "platform/system/UISettings.h"
+#include "webview/BuiltInPages.h"
 #include "webview/UserAgentManager.h"
 #include "webview/WebViewExtensions.h"
 
@@ -35,11 +36,11 @@ using Tessaline::Classes::AsyncEngine;
 
 namespace {
 
-constexpr std::string_view StartPage = "ms-appx-web:///PagesHTML/Home.html";
-constexpr std::string_view NotFoundPage = "ms-appx-web:///PagesHTML/NotFound.html#";
-constexpr std::string_view NoInternetPage = "ms-appx-web:///PagesHTML/NoInternet.html#";
-constexpr std::string_view ExtensionUIScript = "ms-appx:///ClassesJS/ExtensionUI.js";
-constexpr std::string_view ContextMenuScript = "ms-appx:///ClassesJS/ContextMenu.js";
+using BuiltInPages::ContextMenuScript;
+using BuiltInPages::ExtensionUIScript;
+using BuiltInPages::NoInternetPage;
+using BuiltInPages::NotFoundPage;
+using BuiltInPages::StartPage;
 constexpr std::string_view NotFoundReplaceScript =
     "window.location.replace('ms-appx-web:///PagesHTML/NotFound.html#' + location.href);";
 constexpr std::string_view NoInternetReplaceScript =

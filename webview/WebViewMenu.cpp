@@ -16,6 +16,7 @@
 #include "platform/ui/services/Clipboard.h"
 #include "platform/ui/services/InputPane.h"
 #include "webview/AddressTextBox.h"
+#include "webview/MenuParts.h"
 #include "webview/WebViewExtensions.h"
 
 namespace webview {
@@ -33,9 +34,9 @@ bool ContractPresent(std::uint16_t version) {
     return core::ApiInformation::IsApiContractPresent(core::UniversalApiContract, version);
 }
 
-bool AcceleratorsPresent() { return core::ApiInformation::IsTypePresent("Windows.UI.Xaml.Input.KeyboardAccelerator"); }
-
-bool ClipboardHoldsText() { return ui::Clipboard::GetContent().Contains(ui::StandardDataFormats::Text()); }
+using menu::AcceleratorsPresent;
+using menu::AddAccelerator;
+using menu::ClipboardHoldsText;
 
 void HideKeyboard() {
     const auto pane = ui::InputPane::GetForCurrentView();
@@ -47,16 +48,6 @@ std::shared_ptr<ui::MenuFlyoutItem> MenuItem(std::string text, std::function<voi
     item->Text(std::move(text));
     item->Click += [click = std::move(click)](ui::MenuFlyoutItem&, ui::RoutedEventArgs&) { click(); };
     return item;
-}
-
-// Added disabled: the keys only show beside the entries and do not trigger them.
-void AddAccelerator(ui::UIElement& element, ui::VirtualKey key, std::string accessKey) {
-    auto accelerator = std::make_shared<ui::KeyboardAccelerator>();
-    accelerator->Key = key;
-    accelerator->Modifiers = ui::VirtualKeyModifiers::Control;
-    accelerator->IsEnabled = false;
-    element.AccessKey(std::move(accessKey));
-    element.KeyboardAccelerators().push_back(std::move(accelerator));
 }
 
 }  // namespace

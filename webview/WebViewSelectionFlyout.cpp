@@ -6,6 +6,7 @@
 #include "platform/ui/controls/IconElement.h"
 #include "platform/ui/markup/ResourceLoader.h"
 #include "platform/ui/services/Clipboard.h"
+#include "webview/MenuParts.h"
 #include "webview/WebViewExtensions.h"
 #include "webview/WebViewMenu.h"
 
@@ -22,16 +23,6 @@ std::shared_ptr<ui::AppBarButton> Command(std::string label, std::function<void(
     button->Label(std::move(label));
     button->Click += [click = std::move(click)](ui::ButtonBase&, ui::RoutedEventArgs&) { click(); };
     return button;
-}
-
-// Disabled, as in the context menu: shown, not acted on.
-void AddAccelerator(ui::UIElement& element, ui::VirtualKey key, std::string accessKey) {
-    auto accelerator = std::make_shared<ui::KeyboardAccelerator>();
-    accelerator->Key = key;
-    accelerator->Modifiers = ui::VirtualKeyModifiers::Control;
-    accelerator->IsEnabled = false;
-    element.AccessKey(std::move(accessKey));
-    element.KeyboardAccelerators().push_back(std::move(accelerator));
 }
 
 ui::Visibility ShownIf(bool shown) { return shown ? ui::Visibility::Visible : ui::Visibility::Collapsed; }
@@ -58,11 +49,11 @@ Flyout::WebViewSelectionFlyout() {
     CutButton->Icon(ui::Make<ui::FontIcon>("\uE8C6"));
     CopyButton->Icon(ui::Make<ui::FontIcon>("\uE8C8"));
     PasteButton->Icon(ui::Make<ui::FontIcon>("\uE77F"));
-    if (core::ApiInformation::IsTypePresent("Windows.UI.Xaml.Input.KeyboardAccelerator")) {
-        AddAccelerator(*CutButton, ui::VirtualKey::X, "X");
-        AddAccelerator(*CopyButton, ui::VirtualKey::C, "C");
-        AddAccelerator(*PasteButton, ui::VirtualKey::V, "V");
-        AddAccelerator(*SelectAllButton, ui::VirtualKey::A, "A");
+    if (menu::AcceleratorsPresent()) {
+        menu::AddAccelerator(*CutButton, ui::VirtualKey::X, "X");
+        menu::AddAccelerator(*CopyButton, ui::VirtualKey::C, "C");
+        menu::AddAccelerator(*PasteButton, ui::VirtualKey::V, "V");
+        menu::AddAccelerator(*SelectAllButton, ui::VirtualKey::A, "A");
     }
 }
 
@@ -80,7 +71,7 @@ core::FireAndForget Flyout::WebViewSelectionFlyout_Opened() {
     if (editable) {
         CutButton->Visibility(ShownIf(!selection.empty()));
         PasteButton->Visibility(
-            ShownIf(ui::Clipboard::GetContent().Contains(ui::StandardDataFormats::Text())));
+            ShownIf(menu::ClipboardHoldsText()));
     } else {
         CutButton->Visibility(ui::Visibility::Collapsed);
         PasteButton->Visibility(ui::Visibility::Collapsed);

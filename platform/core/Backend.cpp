@@ -1,5 +1,7 @@
 #include "platform/core/Backend.h"
 
+#include <cstdio>
+
 #include "platform/core/Snapshot.h"
 
 #include "platform/core/Errors.h"
@@ -27,5 +29,19 @@ void UninstallBackend() noexcept { installed.Store(nullptr); }
 
 Clock::time_point Clock::now() { return Backend().Now(); }
 DateTime UtcNow() { return Backend().UtcNow(); }
+
+std::string UtcStampText() {
+    using namespace std::chrono;
+    const auto now = HasBackend() ? time_point_cast<seconds>(UtcNow()) : time_point_cast<seconds>(system_clock::now());
+    const auto day = floor<days>(now);
+    const year_month_day date{day};
+    const hh_mm_ss time{now - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02u%02uT%02ld%02ld%02ldZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
+                  static_cast<long>(time.seconds().count()));
+    return text;
+}
 
 }  // namespace platform::core

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ratio>
+#include <string>
 
 namespace platform::core {
 
@@ -21,5 +22,8 @@ struct Clock {
 // A point in calendar time (toast expiry, certificate validity).
 using DateTime = std::chrono::time_point<std::chrono::system_clock, TimeSpan>;
 DateTime UtcNow();
+// The current UTC time as "20270101T093000Z", for names of files kept aside: the platform's
+// clock where a backend runs, the system's otherwise.
+std::string UtcStampText();
 
 }  // namespace platform::core

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/core/Backend.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Text.h"
 #include "platform/storage/FileSystemDetail.h"
@@ -17,22 +18,6 @@ namespace fs = std::filesystem;
 using core::HResultError;
 
 namespace {
-
-// "20270101T093000Z": the platform's clock where a backend runs, the system's otherwise.
-std::string UtcStamp() {
-    using namespace std::chrono;
-    const auto now =
-        core::HasBackend() ? time_point_cast<seconds>(core::UtcNow()) : time_point_cast<seconds>(system_clock::now());
-    const auto day = floor<days>(now);
-    const year_month_day date{day};
-    const hh_mm_ss time{now - day};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02u%02uT%02ld%02ld%02ldZ", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
-                  static_cast<long>(time.seconds().count()));
-    return text;
-}
 
 void CheckText(std::string_view text, std::string_view what) {
     if (!core::IsValidUtf8(text))
@@ -98,7 +83,7 @@ void ApplicationDataContainer::Load() {
 
     // Damaged: keep it for the user (or a bug report) and start empty.
     values_.clear();
-    const std::string base = file_.filename().string() + ".damaged-" + UtcStamp();
+    const std::string base = file_.filename().string() + ".damaged-" + core::UtcStampText();
     try {
         for (unsigned n = 1; n <= 10000; ++n) {
             const fs::path aside = file_.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));

@@ -58,6 +58,8 @@ protected:
         WebEngine().AddPage(Example, {.title = "Example", .body = "<p>page</p>"});
     }
     void TearDown() override {
+        // The window's short waits (360 ms at most) finish, so no handler is left suspended.
+        AdvanceTime(std::chrono::seconds(1));
         ui::Frame::RegisterPageType("ShareTargetPage", nullptr);
         application_.reset();
         HeadlessTest::TearDown();

@@ -4,6 +4,7 @@
 // navigates to the main page with a parameter, as the application does.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,8 @@ protected:
         settings::WriteMissingDefaults(Settings());
     }
     void TearDown() override {
+        // The window's short waits (360 ms at most) finish, so no handler is left suspended.
+        AdvanceTime(std::chrono::seconds(1));
         page.reset();
         frame.reset();
         HeadlessTest::TearDown();
