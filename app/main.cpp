@@ -1,8 +1,12 @@
-// Until the desktop backend stands, the program runs on the headless backend: it starts as it
-// will there, lets the arrival's waits pass, prints what the window shows and ends.
+// The program runs on the desktop backend when there is a display to show it on. With
+// --headless, or without a display, it runs on the headless backend instead: it starts as it
+// would on the desktop, lets the arrival's waits pass, prints what the window shows and ends.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "app/App.h"
 #include "app/Item.h"
@@ -19,6 +23,12 @@
 #include "platform/ui/views/ApplicationView.h"
 #include "platform/ui/views/CoreApplication.h"
 #include "platform/ui/views/Window.h"
+
+#ifdef BRIVEL_WITH_QT
+#include "platform/app/CommandLine.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/core/QtCore.h"
+#endif
 
 namespace {
 
@@ -42,7 +52,9 @@ void PrintWindow() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+constexpr std::string_view HeadlessOption = "--headless";
+
+static int RunHeadless(int argc, char** argv) {
     auto platform = platform::headless::HeadlessPlatform::Install();
     platform::system::SetDeviceFacts(platform::system::ReadLinuxDeviceFacts());
     auto system = platform::headless::HeadlessSystem::Install();
@@ -63,4 +75,49 @@ int main(int argc, char** argv) {
     webEngine->Uninstall();
     platform->Shutdown();
     return result;
+}
+
+namespace {
+
+#ifdef BRIVEL_WITH_QT
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+int RunDesktop(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    // The usage needs no window.
+    if (platform::app::ParseCommandLine(arguments).ShowUsage) return brivel::Program::Main(argc, argv);
+    platform::qt::InstallQtPlatform(argc, argv);
+    int result = 0;
+    if (!platform::qt::HandOverToRunningInstance(argc, argv)) result = brivel::Program::Main(argc, argv);
+    platform::qt::ShutdownQtPlatform();
+    return result;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // --headless is ours: the shell never sees it.
+    std::vector<char*> arguments;
+    bool headless = false;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && argv[i] == HeadlessOption) {
+            headless = true;
+            continue;
+        }
+        arguments.push_back(argv[i]);
+    }
+    const int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+#ifdef BRIVEL_WITH_QT
+    if (!headless && HasDisplay()) return RunDesktop(count, arguments.data());
+#endif
+    (void)headless;
+    return RunHeadless(count, arguments.data());
 }

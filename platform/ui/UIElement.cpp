@@ -49,6 +49,7 @@ void UIElement::Adopt(const ElementPtr& child) {
     child->parent_ = std::static_pointer_cast<UIElement>(shared_from_this());
     child->RaiseInheritedChanges(inherited);
     if (loaded_ && !child->loaded_) child->NotifyLoaded();
+    VisualChildrenChanged.RaiseGuarded("VisualChildrenChanged", *this);
 }
 
 void UIElement::Release(const ElementPtr& child) {
@@ -58,6 +59,7 @@ void UIElement::Release(const ElementPtr& child) {
     const auto inherited = child->InheritedValues();
     child->parent_.reset();
     child->RaiseInheritedChanges(inherited);
+    VisualChildrenChanged.RaiseGuarded("VisualChildrenChanged", *this);
 }
 
 void UIElement::NotifyInheritedChanged(const DependencyProperty& property) {

@@ -48,6 +48,9 @@ public:
     std::shared_ptr<UIElement> Parent() const { return parent_.lock(); }
     // The elements directly below this one (content, children, template root).
     virtual std::vector<ElementPtr> VisualChildren() const { return {}; }
+    // After a child entered or left this element's subtree (a presenter then rereads
+    // VisualChildren; the owner may still be updating, so a reader may also look again later).
+    core::Event<UIElement&> VisualChildrenChanged;
 
     // Focus: asks the focus manager of this element's view. False when the element cannot take focus.
     bool Focus(ui::FocusState state);

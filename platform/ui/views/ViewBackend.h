@@ -40,6 +40,8 @@ public:
     virtual void SetExtendViewIntoTitleBar(const ViewPtr& view, bool extend) = 0;
     // The element that acts as the caption; null gives the caption back to the system.
     virtual void SetTitleBarElement(const ViewPtr& view, const ElementPtr& element) = 0;
+    // The window's content was replaced (Window.Content) after the window was first shown.
+    virtual void WindowContentChanged(const ViewPtr&) {}
 
     // Parts only some systems have.
     virtual void SetBackButtonVisibility(const ViewPtr&, AppViewBackButtonVisibility) {}

@@ -23,6 +23,9 @@ void Window::Content(ElementPtr content) {
     if (!shown_ || closed_) return;
     if (previous) previous->NotifyUnloaded();
     if (content_) content_->NotifyLoaded();
+    auto view = view_.lock();
+    auto backend = CoreApplication::Backend();
+    if (view && backend) backend->WindowContentChanged(view);
 }
 
 void Window::Activate() {

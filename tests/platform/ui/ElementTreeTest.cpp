@@ -145,3 +145,25 @@ TEST_F(ElementTreeTest, ContentAndTemplatesBecomeChildrenAndLoadedReachesThem) {
     EXPECT_FALSE(content->IsLoaded());
     EXPECT_EQ(holder->ContentText(), "text");
 }
+
+TEST_F(ElementTreeTest, VisualChildrenChangedFollowsAdoptionAndRelease) {
+    auto box = Make<Box>();
+    auto holder = Make<Holder>();
+    int boxChanges = 0;
+    int holderChanges = 0;
+    box->VisualChildrenChanged += [&](UIElement&) { ++boxChanges; };
+    holder->VisualChildrenChanged += [&](UIElement& element) {
+        EXPECT_EQ(&element, holder.get());
+        ++holderChanges;
+    };
+    auto field = Make<Field>();
+    box->AppendChild(field);
+    EXPECT_EQ(boxChanges, 1);
+    // Moving the child: the old parent lets go, the new one takes it.
+    holder->Content(ElementPtr(field));
+    EXPECT_EQ(boxChanges, 2);
+    EXPECT_EQ(holderChanges, 1);
+    holder->Content({});
+    EXPECT_EQ(holderChanges, 2);
+    EXPECT_TRUE(holder->VisualChildren().empty());
+}

@@ -1,0 +1,166 @@
+#include "platform/qt/QtPlatform.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/Package.h"
+#include "platform/core/ApiInformation.h"
+#include "platform/core/Errors.h"
+#include "platform/qt/core/QtCore.h"
+#include "platform/qt/presenter/Presenter.h"
+#include "platform/qt/services/QtServices.h"
+#include "platform/qt/web/QtWebEngine.h"
+#include "platform/qt/web/WebViewWidget.h"
+#include "platform/system/DeviceInformation.h"
+#include "platform/ui/flyouts/ContentDialog.h"
+
+namespace platform::qt {
+
+namespace {
+
+// Every widget event runs with its view current, as the view's own UI thread would run it, and
+// a failure that escapes a handler is reported instead of unwinding through Qt.
+class DesktopApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            if (receiver && receiver->isWidgetType())
+                if (auto dispatcher = ViewDispatcherOf(receiver)) {
+                    core::ExecutionContext::Scope scope(dispatcher);
+                    return QApplication::notify(receiver, event);
+                }
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            core::ReportUnhandledFailure("a desktop window event handler", std::current_exception());
+            return false;
+        }
+    }
+};
+
+struct Installed {
+    QApplication* application = nullptr;
+    std::shared_ptr<QtCoreBackend> core;
+    std::shared_ptr<QtViews> views;
+    std::shared_ptr<QtApplication> app;
+    std::shared_ptr<ui::ContentDialogBackend> dialogs;
+};
+
+Installed& TheInstalled() {
+    static Installed* installed = new Installed();  // outlives every static that might use it
+    return *installed;
+}
+
+std::vector<std::string> ArgumentsOf(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i]) arguments.emplace_back(argv[i]);
+    return arguments;
+}
+
+int signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    (void)!::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// SIGINT, SIGTERM and SIGHUP end the program as closing its window does, so what it keeps is
+// saved; a second one ends the loop at once.
+void EndOnTerminationSignals(QtViews& views) {
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [&views, ending = false]() mutable {
+        char bytes[16];
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {}
+        if (ending) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        ending = true;
+        views.Close();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+core::FeatureTable DesktopFeatures() {
+    core::FeatureTable table;
+    table.contracts.emplace(std::string(core::UniversalApiContract), 7);
+    table.methods.emplace("Windows.ApplicationModel.Core.CoreApplication.EnablePrelaunch");
+    return table;
+}
+
+}  // namespace
+
+void InstallQtPlatform(int& argc, char** argv) {
+    auto& installed = TheInstalled();
+    if (installed.application) return;
+    // The engine's sandbox refuses to run as root; anyone else keeps it.
+    if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    // Both only before the QApplication exists.
+    RegisterQtWebSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    const auto arguments = ArgumentsOf(argc, argv);
+    installed.application = new DesktopApplication(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brivel"));
+    QGuiApplication::setApplicationDisplayName(QString::fromUtf8(app::PackageDisplayName.data(),
+                                                                 static_cast<qsizetype>(app::PackageDisplayName.size())));
+    QGuiApplication::setDesktopFileName(QStringLiteral("brivel"));
+
+    installed.core = QtCoreBackend::Install();
+    core::ApiInformation::SetFeatureTable(DesktopFeatures());
+    system::SetDeviceFacts(system::ReadLinuxDeviceFacts());
+    Presenter::SetWebViewWidgetProvider([](web::WebView& view) { return WebViewWidget(view); });
+    installed.views = QtViews::Install(&Presenter::Present);
+    installed.dialogs = Presenter::MakeContentDialogBackend();
+    ui::InstallContentDialogBackend(installed.dialogs);
+    installed.app = QtApplication::Install(arguments);
+    InstallQtWebEngine();
+    InstallQtServices();
+    EndOnTerminationSignals(*installed.views);
+}
+
+bool HandOverToRunningInstance(int argc, char** argv) {
+    auto& installed = TheInstalled();
+    if (!installed.app) return false;
+    const auto path = QtApplication::InstanceSocketPath();
+    if (path.empty()) return false;
+    if (QtApplication::HandToRunningInstance(ArgumentsOf(argc, argv), path)) return true;
+    // Nobody took it: this is the running instance from now on (or, when another instance won
+    // the race to listen, one more instance of its own).
+    (void)installed.app->ListenForLaterStarts(path);
+    return false;
+}
+
+void ShutdownQtPlatform() {
+    auto& installed = TheInstalled();
+    if (!installed.application) return;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+    installed.app.reset();
+    ui::UninstallContentDialogBackend(installed.dialogs);
+    installed.dialogs.reset();
+    installed.views.reset();
+    // Runs the services' post routines while the core backend still stands.
+    delete installed.application;
+    installed.application = nullptr;
+    installed.core->Shutdown();
+    installed.core.reset();
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,62 @@
+#include "platform/qt/services/QtServices.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "platform/qt/services/QtServiceBackends.h"
+#include "platform/qt/services/QtServicesInternal.h"
+#include "platform/system/SecondaryTile.h"
+
+namespace platform::qt {
+
+namespace {
+
+std::vector<std::function<void()>>& Uninstallers() {
+    static std::vector<std::function<void()>> uninstallers;
+    return uninstallers;
+}
+
+void UninstallAll() {
+    auto& uninstallers = Uninstallers();
+    for (auto uninstall = uninstallers.rbegin(); uninstall != uninstallers.rend(); ++uninstall) (*uninstall)();
+    uninstallers.clear();
+}
+
+}  // namespace
+
+void InstallQtServices() {
+    detail::RunOnGui([] {
+        UninstallAll();
+        auto& uninstallers = Uninstallers();
+        auto launcher = std::make_shared<QtLauncher>();
+        system::InstallLauncherBackend(launcher);
+        uninstallers.push_back([launcher] { system::UninstallLauncherBackend(launcher); });
+        uninstallers.push_back(InstallQtClipboard());
+        uninstallers.push_back(InstallQtUISettings());
+        uninstallers.push_back(InstallQtNetwork());
+        uninstallers.push_back(InstallQtPower());
+        uninstallers.push_back(InstallQtToasts());
+        uninstallers.push_back(InstallQtDialogs());
+        try {
+            auto tiles = system::DesktopEntryTileBackend::ForCurrentUser();
+            system::InstallTileBackend(tiles);
+            uninstallers.push_back([tiles] { system::UninstallTileBackend(tiles); });
+        } catch (const std::exception& failure) {
+            std::cerr << "brivel: pinned sites are not available: " << failure.what() << '\n';
+        }
+        // The backends' Qt objects go with the application, while Qt (and its bus connections)
+        // still stands; post routines run latest-registered first.
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            qAddPostRoutine(UninstallAll);
+        }
+    });
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,652 @@
+#include "platform/qt/web/QtWebEngine.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QWebChannel>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/app/Package.h"
+#include "platform/core/Errors.h"
+#include "platform/qt/web/QtWebBridge.h"
+#include "platform/qt/web/WebViewWidget.h"
+#include "platform/storage/StorageFile.h"
+#include "platform/web/UrlMonikerSession.h"
+#include "platform/web/WebView.h"
+
+namespace platform::qt {
+
+using core::Uri;
+using web::WebErrorStatus;
+using web::WebView;
+
+namespace {
+
+constexpr const char* PackageScheme = "ms-appx-web";
+constexpr const char* DataScheme = "ms-appdata";
+
+QString Q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string S(const QString& text) { return text.toUtf8().toStdString(); }
+
+// Qt needs a host in these schemes: hostless addresses get the package's identity as host.
+QUrl ToQtUrl(const Uri& uri) {
+    const std::string& scheme = uri.SchemeName();
+    if ((scheme == PackageScheme || scheme == DataScheme) && uri.Host().empty()) {
+        const std::string& text = uri.AbsoluteUri();
+        const std::string hostless = scheme + ":///";
+        if (text.compare(0, hostless.size(), hostless) == 0)
+            return QUrl(Q(scheme + "://" + std::string(app::PackageIdentityName) + "/" + text.substr(hostless.size())));
+    }
+    return QUrl(Q(uri.AbsoluteUri()));
+}
+
+// The address as the platform reports it: package pages in the identity form, data files hostless.
+std::optional<Uri> FromQtUrl(const QUrl& url) {
+    if (url.isEmpty() || url.scheme() == QLatin1String("data")) return std::nullopt;
+    std::string text = S(url.toString(QUrl::FullyEncoded));
+    const std::string dataPrefix = std::string(DataScheme) + "://" + std::string(app::PackageIdentityName) + "/";
+    if (text.compare(0, dataPrefix.size(), dataPrefix) == 0) text = std::string(DataScheme) + ":///" + text.substr(dataPrefix.size());
+    auto uri = Uri::TryCreate(text);
+    if (!uri) return std::nullopt;
+    return web::ToIdentityForm(*uri);
+}
+
+// Chromium's net error codes that the platform has a status for.
+WebErrorStatus FromNetError(int code) {
+    switch (code) {
+        case -3: return WebErrorStatus::OperationCanceled;          // ABORTED
+        case -6: return WebErrorStatus::NotFound;                   // FILE_NOT_FOUND (our schemes)
+        case -10: return WebErrorStatus::Forbidden;                 // ACCESS_DENIED (our schemes)
+        case -7: case -118: return WebErrorStatus::Timeout;         // TIMED_OUT, CONNECTION_TIMED_OUT
+        case -100: return WebErrorStatus::Disconnected;             // CONNECTION_CLOSED
+        case -101: return WebErrorStatus::ConnectionReset;
+        case -102: return WebErrorStatus::CannotConnect;            // CONNECTION_REFUSED
+        case -103: return WebErrorStatus::ConnectionAborted;
+        case -104: return WebErrorStatus::CannotConnect;            // CONNECTION_FAILED
+        case -105: case -137: return WebErrorStatus::HostNameNotResolved;
+        case -106: return WebErrorStatus::Disconnected;             // INTERNET_DISCONNECTED
+        case -109: return WebErrorStatus::ServerUnreachable;        // ADDRESS_UNREACHABLE
+        case -200: return WebErrorStatus::CertificateCommonNameIsIncorrect;
+        case -201: return WebErrorStatus::CertificateExpired;
+        case -202: case -207: return WebErrorStatus::CertificateIsInvalid;
+        case -203: return WebErrorStatus::CertificateContainsErrors;
+        case -206: return WebErrorStatus::CertificateRevoked;
+        case -310: return WebErrorStatus::RedirectFailed;           // TOO_MANY_REDIRECTS
+        case -320: case -324: return WebErrorStatus::ErrorHttpInvalidServerResponse;
+        default: return WebErrorStatus::Unknown;
+    }
+}
+
+// JSON text of a string: a safe script literal whatever the text holds.
+QString ScriptLiteral(const QString& text) {
+    QString json = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+    return json.mid(1, json.size() - 2);
+}
+
+web::ScriptValue ToScriptValue(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::Bool: return value.toBool();
+        case QMetaType::Double: case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt:
+        case QMetaType::ULongLong: case QMetaType::Float: return value.toDouble();
+        case QMetaType::QString: return S(value.toString());
+        default: return std::monostate{};
+    }
+}
+
+// Serves package content and application data files, never anything outside their folders
+// (StorageFile's resolution rejects ".." and symbolic links that lead out).
+class AppSchemeHandler final : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        // The text as requested, so the resolver sees any escape attempt as written.
+        const auto uri = Uri::TryCreate(S(job->requestUrl().toString(QUrl::FullyEncoded)));
+        if (!uri) return job->fail(QWebEngineUrlRequestJob::UrlInvalid);
+        QPointer<QWebEngineUrlRequestJob> guarded(job);
+        QPointer<AppSchemeHandler> self(this);
+        auto lookup = storage::StorageFile::GetFileFromApplicationUriAsync(*uri);
+        lookup.Completed([guarded, self, handler = this](const core::IAsyncOperation<storage::StorageFile>& op,
+                                                         core::AsyncStatus status) {
+            auto error = QWebEngineUrlRequestJob::RequestFailed;
+            std::string path;
+            QByteArray body;
+            bool ok = false;
+            if (status == core::AsyncStatus::Completed) {
+                path = op.GetResults().FileSystemPath().string();
+                std::ifstream in(path, std::ios::binary);
+                if (in) {
+                    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                    body = QByteArray(data.data(), static_cast<qsizetype>(data.size()));
+                    ok = true;
+                } else {
+                    error = QWebEngineUrlRequestJob::UrlNotFound;
+                }
+            } else {
+                try {
+                    const auto code = op.ErrorCode();
+                    if (code == core::E_FileNotFound) error = QWebEngineUrlRequestJob::UrlNotFound;
+                    else if (code == core::E_AccessDenied) error = QWebEngineUrlRequestJob::RequestDenied;
+                    else if (code == core::E_InvalidArg) error = QWebEngineUrlRequestJob::UrlNotFound;
+                } catch (...) {
+                }
+            }
+            QMetaObject::invokeMethod(handler, [guarded, self, ok, error, path, body] {
+                if (!self || !guarded) return;
+                if (!ok) return guarded->fail(error);
+                const QString mime = QMimeDatabase().mimeTypeForFile(Q(path), QMimeDatabase::MatchExtension).name();
+                auto* buffer = new QBuffer(guarded);
+                buffer->setData(body);
+                buffer->open(QIODevice::ReadOnly);
+                guarded->reply(mime.toUtf8(), buffer);
+            }, Qt::QueuedConnection);
+        });
+    }
+};
+
+class QtPageEngine;
+
+// Lets the engine decide every main-frame navigation and catch new windows.
+class Page final : public QWebEnginePage {
+public:
+    Page(QWebEngineProfile* profile, QtPageEngine& engine, QObject* parent)
+        : QWebEnginePage(profile, parent), engine_(engine) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+
+private:
+    QtPageEngine& engine_;
+};
+
+// A page that only learns the address a new window would open, then goes away.
+class NewWindowPage final : public QWebEnginePage {
+public:
+    NewWindowPage(QWebEngineProfile* profile, std::function<void(const QUrl&)> opened)
+        : QWebEnginePage(profile, profile), opened_(std::move(opened)) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        if (isMainFrame && opened_) {
+            auto opened = std::move(opened_);
+            opened_ = {};
+            opened(url);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void(const QUrl&)> opened_;
+};
+
+struct Shared {
+    QWebEngineProfile* profile = nullptr;
+    QString channelScript;  // qwebchannel.js
+    std::map<QWebEnginePage*, QtPageEngine*> engines;
+    std::uint32_t nextPermissionId = 1;
+};
+
+Shared& State() {
+    static Shared shared;
+    return shared;
+}
+
+class QtPageEngine final : public web::WebEngine {
+public:
+    explicit QtPageEngine(WebView& view) : view_(view) {
+        widget_ = new QWebEngineView();
+        widget_->setContextMenuPolicy(Qt::NoContextMenu);
+        // The engine owns the page: the widget may go first with the window it was placed in.
+        page_ = new Page(State().profile, *this, nullptr);
+        widget_->setPage(page_);
+        channel_ = new QWebChannel(page_);
+        bridge_ = new detail::QtWebBridge(
+            [this](const QString& object, const QString& method, const QVariantList& arguments) {
+                CallObject(object, method, arguments);
+            },
+            [this](const QString& what) { Milestone(what); }, page_);
+        channel_->registerObject(QStringLiteral("brivelBridge"), bridge_);
+        page_->setWebChannel(channel_);
+        State().engines[page_] = this;
+        InstallShim();
+
+        QObject::connect(page_, &QWebEnginePage::loadingChanged, page_,
+                         [this](const QWebEngineLoadingInfo& info) { LoadingChanged(info); });
+        QObject::connect(page_, &QWebEnginePage::fullScreenRequested, page_, [this](QWebEngineFullScreenRequest request) {
+            request.accept();
+            view_.ReportContainsFullScreenElement(request.toggleOn());
+        });
+        QObject::connect(page_, &QWebEnginePage::featurePermissionRequested, page_,
+                         [this](const QUrl& origin, QWebEnginePage::Feature feature) { Permission(origin, feature); });
+    }
+
+    ~QtPageEngine() override {
+        State().engines.erase(page_);
+        delete widget_.data();
+        delete page_;  // with its channel and bridge
+    }
+
+    QWebEngineView* Widget() const noexcept { return widget_.data(); }
+
+    void Navigate(const Uri& uri) override {
+        const QUrl target = ToQtUrl(uri);
+        Ask(uri, [this, target] { page_->load(target); });
+    }
+
+    void NavigateToString(const std::string& html) override {
+        Ask(std::nullopt, [this, text = Q(html)] { page_->setHtml(text); });
+    }
+
+    bool CanGoBack() const override { return page_->history()->canGoBack(); }
+    bool CanGoForward() const override { return page_->history()->canGoForward(); }
+    void GoBack() override {
+        if (!CanGoBack()) return;
+        Ask(FromQtUrl(page_->history()->backItem().url()), [this] { page_->triggerAction(QWebEnginePage::Back); });
+    }
+    void GoForward() override {
+        if (!CanGoForward()) return;
+        Ask(FromQtUrl(page_->history()->forwardItem().url()), [this] { page_->triggerAction(QWebEnginePage::Forward); });
+    }
+    void Refresh() override {
+        if (page_->url().isEmpty()) return;
+        Ask(FromQtUrl(page_->url()), [this] { page_->triggerAction(QWebEnginePage::Reload); });
+    }
+
+    void Stop() override {
+        if (!loading_) return;
+        if (!issued_) {
+            // Still waiting for the handlers' verdict: the navigation ends here.
+            ++generation_;
+            loading_ = false;
+            view_.ReportNavigationCompleted({pending_, false, WebErrorStatus::OperationCanceled});
+            pending_.reset();
+            return;
+        }
+        page_->triggerAction(QWebEnginePage::Stop);
+    }
+
+    std::optional<Uri> Source() const override {
+        if (loading_ && pending_) return pending_;
+        return shown_;
+    }
+
+    std::string DocumentTitle() const override { return S(page_->title()); }
+
+    core::IAsyncOperation<std::string> InvokeScriptAsync(const std::string& functionName,
+                                                       const std::vector<std::string>& arguments) override {
+        QString call;
+        if (functionName == "eval") {
+            call = QStringLiteral("return (0, eval)(%1);").arg(ScriptLiteral(arguments.empty() ? QString() : Q(arguments.front())));
+        } else {
+            QJsonArray args;
+            for (const auto& argument : arguments) args.append(Q(argument));
+            call = QStringLiteral("var f = window[%1]; if (typeof f !== 'function') throw new TypeError('no such function');"
+                                  " return f.apply(window, %2);")
+                       .arg(ScriptLiteral(Q(functionName)),
+                            QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)));
+        }
+        // Failures come back as a value so they differ from a script that returns nothing.
+        const QString script = QStringLiteral(
+                                   "(function(){try{var r=(function(){%1})();"
+                                   "return {ok:true,value:r===undefined?'':String(r)};}"
+                                   "catch(e){return {ok:false,value:String(e)};}})()")
+                                   .arg(call);
+        core::AsyncSource<std::string> source;
+        page_->runJavaScript(script, QWebEngineScript::MainWorld, [source](const QVariant& result) {
+            const QVariantMap map = result.toMap();
+            if (map.value(QStringLiteral("ok")).toBool())
+                source.SetResult(S(map.value(QStringLiteral("value")).toString()));
+            else
+                source.SetFailure(std::make_exception_ptr(core::HResultError(
+                    core::E_Fail, "the page script failed: " + S(map.value(QStringLiteral("value")).toString()))));
+        });
+        return source.Operation();
+    }
+
+    void AddWebAllowedObject(const std::string& name, std::shared_ptr<web::IWebAllowedObject> object) override {
+        pendingObjects_[name] = std::move(object);
+    }
+
+    // --- from the page ---
+
+    bool AcceptNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
+        if (!isMainFrame) return true;
+        if (permitted_) {
+            permitted_ = false;
+            Issued(url);
+            return true;
+        }
+        if (type == QWebEnginePage::NavigationTypeRedirect) {
+            if (loading_) {
+                pending_ = FromQtUrl(url);
+                issuedUrl_ = url;
+            }
+            return true;
+        }
+        if (type == QWebEnginePage::NavigationTypeBackForward || type == QWebEnginePage::NavigationTypeFormSubmitted) {
+            // Re-issuing these would lose the history position or the form data: asked while they run.
+            const auto generation = StartRecord(FromQtUrl(url));
+            issued_ = true;
+            Issued(url);
+            view_.ReportNavigationStarting(pending_, [this, generation](bool proceed) {
+                if (!proceed && generation == generation_) page_->triggerAction(QWebEnginePage::Stop);
+            });
+            return true;
+        }
+        // The page's own navigation: asked first, then issued again when the handlers allow it.
+        if (type == QWebEnginePage::NavigationTypeReload) {
+            Ask(FromQtUrl(url), [this] { page_->triggerAction(QWebEnginePage::Reload); });
+        } else {
+            Ask(FromQtUrl(url), [this, url] { page_->load(url); });
+        }
+        return false;
+    }
+
+    QWebEnginePage* CreateWindow() {
+        const auto referrer = shown_;
+        auto* page = new NewWindowPage(State().profile, [this, referrer](const QUrl& url) {
+            view_.ReportNewWindowRequested(FromQtUrl(url), referrer, [](bool) {});
+        });
+        return page;
+    }
+
+private:
+    std::uint64_t StartRecord(std::optional<Uri> uri) {
+        loading_ = true;
+        issued_ = false;
+        contentReported_ = false;
+        domReported_ = false;
+        started_ = false;
+        pending_ = std::move(uri);
+        return ++generation_;
+    }
+
+    void Ask(std::optional<Uri> uri, std::function<void()> issue) {
+        const auto generation = StartRecord(std::move(uri));
+        view_.ReportNavigationStarting(pending_, [this, generation, issue = std::move(issue)](bool proceed) {
+            if (generation != generation_) return;
+            if (!proceed) {
+                loading_ = false;
+                pending_.reset();
+                return;
+            }
+            issued_ = true;
+            permitted_ = true;
+            page_->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, view_.Settings().IsJavaScriptEnabled());
+            issue();
+        });
+    }
+
+    // The navigation is under way: the objects offered so far belong to the page it makes.
+    void Issued(const QUrl& url) {
+        issuedUrl_ = url;
+        started_ = true;
+        pageObjects_ = std::move(pendingObjects_);
+        pendingObjects_.clear();
+        InstallShim();
+    }
+
+    void InstallShim() {
+        QJsonObject objects;
+        for (const auto& [name, object] : pageObjects_) {
+            QJsonArray methods;
+            for (const auto& method : object->ScriptMethods()) methods.append(Q(method));
+            objects.insert(Q(name), methods);
+        }
+        // Joined, not formatted: neither part may be read as a placeholder.
+        const QString shim = State().channelScript + QStringLiteral("\n;(function(){\n  var objects = ") +
+                             QString::fromUtf8(QJsonDocument(objects).toJson(QJsonDocument::Compact)) + QStringLiteral(R"JS(;
+  var queue = [], bridge = null;
+  function send(o, m, a) { if (bridge) bridge.invoke(o, m, a); else queue.push([o, m, a]); }
+  function plain(v) {
+    if (v === undefined || v === null) return null;
+    var t = typeof v;
+    return (t === 'boolean' || t === 'number' || t === 'string') ? v : String(v);
+  }
+  Object.keys(objects).forEach(function(name) {
+    var target = {};
+    objects[name].forEach(function(method) {
+      target[method] = function() { send(name, method, Array.prototype.map.call(arguments, plain)); };
+    });
+    window[name] = target;
+  });
+  function milestone(what) { send('', what, []); }
+  milestone('contentLoading');
+  document.addEventListener('DOMContentLoaded', function() { milestone('domContentLoaded'); });
+  function connect() {
+    if (typeof qt === 'undefined' || !qt.webChannelTransport) { setTimeout(connect, 5); return; }
+    new QWebChannel(qt.webChannelTransport, function(channel) {
+      bridge = channel.objects.brivelBridge;
+      var pending = queue; queue = [];
+      pending.forEach(function(c) { if (c[0] === '') bridge.milestone(c[1]); else bridge.invoke(c[0], c[1], c[2]); });
+    });
+  }
+  connect();
+})();
+)JS");
+        auto& scripts = page_->scripts();
+        for (const auto& old : scripts.find(QStringLiteral("brivel-shim"))) scripts.remove(old);
+        QWebEngineScript script;
+        script.setName(QStringLiteral("brivel-shim"));
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        script.setRunsOnSubFrames(false);
+        script.setSourceCode(shim);
+        scripts.insert(script);
+    }
+
+    void CallObject(const QString& name, const QString& method, const QVariantList& arguments) {
+        if (name.isEmpty()) return Milestone(method);
+        const auto found = pageObjects_.find(S(name));
+        if (found == pageObjects_.end()) return;
+        std::vector<web::ScriptValue> values;
+        for (const auto& argument : arguments) values.push_back(ToScriptValue(argument));
+        auto object = found->second;
+        try {
+            object->InvokeFromScript(S(method), values);
+        } catch (...) {
+            core::ReportUnhandledFailure("WebView exposed object", std::current_exception());
+        }
+    }
+
+    void Milestone(const QString& what) {
+        if (!loading_ || !started_) return;
+        if (what == QLatin1String("contentLoading")) ReportContent();
+        if (what == QLatin1String("domContentLoaded")) {
+            ReportContent();
+            ReportDom();
+        }
+    }
+
+    void ReportContent() {
+        if (contentReported_) return;
+        contentReported_ = true;
+        view_.ReportContentLoading(Reported());
+    }
+    void ReportDom() {
+        if (domReported_) return;
+        domReported_ = true;
+        view_.ReportDOMContentLoaded(Reported());
+    }
+    std::optional<Uri> Reported() const { return pending_; }
+
+    void LoadingChanged(const QWebEngineLoadingInfo& info) {
+        // Only the end of the request the engine issued counts: a denied request also starts and
+        // aborts, and a page left behind may report its abort late.
+        if (!loading_ || !started_ || info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+        if (info.url() != issuedUrl_) return;
+        bool success = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+        WebErrorStatus status = WebErrorStatus::Unknown;
+        const int code = info.errorCode();
+        // Qt reports network failures as negative net errors in any domain, HTTP statuses as positive.
+        if (!success && code < 0) {
+            status = FromNetError(code);
+        } else if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && code >= 400) {
+            success = false;
+            status = web::WebErrorStatusFromHttp(code);
+        }
+        if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) status = WebErrorStatus::OperationCanceled;
+        const bool served = success || (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && code > 0);
+        if (pending_ || !FromQtUrl(info.url())) {
+            // Keep what was asked for (hostless data files, strings) unless the page moved on.
+            if (pending_ && info.url().isValid() && !info.url().isEmpty() && info.url().scheme() != QLatin1String("data")) {
+                if (auto moved = FromQtUrl(info.url())) pending_ = moved;
+            }
+        }
+        if (served) {
+            ReportContent();
+            ReportDom();
+        }
+        const auto reported = pending_;
+        shown_ = reported;
+        loading_ = false;
+        pending_.reset();
+        view_.ReportNavigationCompleted({reported, success, success ? WebErrorStatus::Unknown : status});
+    }
+
+    void Permission(const QUrl& origin, QWebEnginePage::Feature feature) {
+        web::WebViewPermissionType type;
+        switch (feature) {
+            case QWebEnginePage::Geolocation: type = web::WebViewPermissionType::Geolocation; break;
+            case QWebEnginePage::MediaAudioCapture:
+            case QWebEnginePage::MediaVideoCapture:
+            case QWebEnginePage::MediaAudioVideoCapture: type = web::WebViewPermissionType::Media; break;
+            case QWebEnginePage::MouseLock: type = web::WebViewPermissionType::PointerLock; break;
+            case QWebEnginePage::Notifications: type = web::WebViewPermissionType::WebNotifications; break;
+            case QWebEnginePage::DesktopVideoCapture:
+            case QWebEnginePage::DesktopAudioVideoCapture: type = web::WebViewPermissionType::Screen; break;
+            default: page_->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser); return;
+        }
+        QPointer<QWebEnginePage> page(page_);
+        const auto uri = FromQtUrl(origin);
+        // Answered from any thread, possibly long after the handlers.
+        auto request = std::make_shared<web::WebViewPermissionRequest>(
+            type, uri ? *uri : Uri("about:blank"), State().nextPermissionId++,
+            [page, origin, feature](web::WebViewPermissionState state) {
+                const auto policy = state == web::WebViewPermissionState::Allow ? QWebEnginePage::PermissionGrantedByUser
+                                                                                 : QWebEnginePage::PermissionDeniedByUser;
+                QMetaObject::invokeMethod(qApp, [page, origin, feature, policy] {
+                    if (page) page->setFeaturePermission(origin, feature, policy);
+                }, Qt::QueuedConnection);
+            });
+        view_.ReportPermissionRequested(request);
+    }
+
+public:
+    void Download(QWebEngineDownloadRequest* download) {
+        view_.ReportUnviewableContentIdentified({FromQtUrl(download->url()), shown_, S(download->mimeType())});
+        download->cancel();
+    }
+
+private:
+    WebView& view_;
+    QPointer<QWebEngineView> widget_;
+    Page* page_ = nullptr;
+    QWebChannel* channel_ = nullptr;
+    detail::QtWebBridge* bridge_ = nullptr;
+
+    std::uint64_t generation_ = 0;
+    bool loading_ = false;    // a navigation is asked for or under way
+    bool issued_ = false;     // ... and the engine runs it
+    bool permitted_ = false;  // the next main-frame request is the one the handlers allowed
+    bool started_ = false;    // ... and the page has taken the request
+    QUrl issuedUrl_;
+    bool contentReported_ = false;
+    bool domReported_ = false;
+    std::optional<Uri> pending_;
+    std::optional<Uri> shown_;
+    std::map<std::string, std::shared_ptr<web::IWebAllowedObject>> pendingObjects_;
+    std::map<std::string, std::shared_ptr<web::IWebAllowedObject>> pageObjects_;
+};
+
+bool Page::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    return engine_.AcceptNavigation(url, type, isMainFrame);
+}
+
+QWebEnginePage* Page::createWindow(WebWindowType) { return engine_.CreateWindow(); }
+
+class QtWebEngineFactory final : public web::WebEngineFactory {
+public:
+    std::unique_ptr<web::WebEngine> CreateEngine(WebView& view) override { return std::make_unique<QtPageEngine>(view); }
+};
+
+void ApplyUserAgent(const std::string& agent) {
+    QPointer<QWebEngineProfile> profile(State().profile);
+    QMetaObject::invokeMethod(qApp, [profile, agent = Q(agent)] {
+        if (profile && !agent.isEmpty()) profile->setHttpUserAgent(agent);
+    }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+void RegisterQtWebSchemes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    for (const char* name : {PackageScheme, DataScheme}) {
+        QWebEngineUrlScheme scheme(name);
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+        scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed |
+                        QWebEngineUrlScheme::CorsEnabled);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
+}
+
+void InstallQtWebEngine() {
+    auto& state = State();
+    if (!state.profile) {
+        // Off the record: nothing of the web's state is kept between runs.
+        state.profile = new QWebEngineProfile(qApp);
+        auto* handler = new AppSchemeHandler(state.profile);
+        state.profile->installUrlSchemeHandler(PackageScheme, handler);
+        state.profile->installUrlSchemeHandler(DataScheme, handler);
+        QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        if (channel.open(QIODevice::ReadOnly)) state.channelScript = QString::fromUtf8(channel.readAll());
+        QObject::connect(state.profile, &QWebEngineProfile::downloadRequested, state.profile,
+                         [](QWebEngineDownloadRequest* download) {
+                             const auto found = State().engines.find(download->page());
+                             if (found != State().engines.end()) found->second->Download(download);
+                             else download->cancel();
+                         });
+        web::UrlMonikerSession::SetDefaultUserAgent(S(state.profile->httpUserAgent()));
+        std::string agent;
+        if (web::UrlMkGetSessionOption(web::URLMON_OPTION_USERAGENT, agent) == core::S_Ok)
+            state.profile->setHttpUserAgent(Q(agent));
+        web::UrlMonikerSession::Changed().Add([](const std::string& changed) { ApplyUserAgent(changed); });
+    }
+    web::WebEngineFactory::Install(std::make_shared<QtWebEngineFactory>());
+}
+
+QWidget* WebViewWidget(web::WebView& view) {
+    auto* engine = dynamic_cast<QtPageEngine*>(view.Engine());
+    return engine ? engine->Widget() : nullptr;
+}
+
+}  // namespace platform::qt
