@@ -13,9 +13,13 @@
 #include "app/BookmarkStore.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/storage/FileSystemDetail.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessTest.h"
 
 namespace {
+
+using brivel::testing::ReadBytes;
+using brivel::testing::WriteBytes;
 
 namespace fs = std::filesystem;
 using brivel::Bookmark;
@@ -39,18 +43,6 @@ BookmarkList ListOf(const Entries& entries) {
     BookmarkList list;
     for (const auto& [url, title] : entries) list.push_back(std::make_shared<Bookmark>(Bookmark{title, url}));
     return list;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 class BookmarkStoreTest : public brivel::testing::HeadlessTest {

@@ -17,11 +17,15 @@
 #include "platform/system/UISettings.h"
 #include "platform/ui/items/Frame.h"
 #include "tests/app/ShellTest.h"
+#include "tests/support/Files.h"
 #include "webview/UserAgent.h"
 #include "webview/UserAgentManager.h"
 #include "webview/WebViewCore.h"
 
 namespace {
+
+using brivel::testing::ReadBytes;
+using brivel::testing::WriteBytes;
 
 namespace app = platform::app;
 namespace ui = platform::ui;
@@ -39,13 +43,6 @@ class StandInSettingsPage : public ui::Page {
 public:
     std::string_view TypeName() const override { return "SettingsPage"; }
 };
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class MainPageArrivalTest : public brivel::testing::ShellTest {
 protected:
@@ -239,7 +236,7 @@ TEST_F(MainPageArrivalTest, EachFileIsCopiedAndOpenedInItsOwnTabWithTheWaitsBetw
     AdvanceTime(1ms);
     EXPECT_EQ(Addresses(), (std::vector<std::string>{StartPage, "ms-appdata:///temp/LocalFiles/first.html",
                                                      "ms-appdata:///temp/LocalFiles/second.html"}));
-    EXPECT_EQ(ReadFile(LocalFiles() / "second.html"), "<p>second</p>");
+    EXPECT_EQ(ReadBytes(LocalFiles() / "second.html"), "<p>second</p>");
     EXPECT_EQ(WebEngine().PageBody(*page->PivotMain->Tabs().back()->WebView()), "<p>second</p>");
     AdvanceTime(1s);
 }
@@ -270,7 +267,7 @@ TEST_F(MainPageArrivalTest, AFileOfTheSameNameReplacesTheEarlierCopy) {
     std::ofstream(DataRoot() / "other" / "same.html") << "later";
     Arrive(FilesOf({DataRoot() / "other" / "same.html"}));
     AdvanceTime(1s);
-    EXPECT_EQ(ReadFile(LocalFiles() / "same.html"), "later");
+    EXPECT_EQ(ReadBytes(LocalFiles() / "same.html"), "later");
 }
 
 TEST_F(MainPageArrivalTest, AFileThatCannotBeCopiedIsSkippedAndTheNextOneFollows) {
@@ -527,7 +524,7 @@ TEST_F(MainPageArrivalTest, AnArrivalOvertakenByADepartureLeavesTheHooksToTheNex
 TEST_F(MainPageArrivalTest, TheLocalFilesFolderAndTheBookmarksFileAreMadeWhenMissing) {
     Open(std::string());
     EXPECT_TRUE(std::filesystem::is_directory(LocalFiles()));
-    EXPECT_EQ(ReadFile(DataRoot() / "local" / "favorites.json"), "[]");
+    EXPECT_EQ(ReadBytes(DataRoot() / "local" / "favorites.json"), "[]");
     EXPECT_EQ(page->favs->Size(), 0u);
 }
 

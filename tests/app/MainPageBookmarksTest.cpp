@@ -29,10 +29,14 @@
 #include "platform/web/WebView.h"
 #include "tests/app/ShellTest.h"
 #include "tests/platform/net/TestCertificate.h"
+#include "tests/support/Files.h"
 #include "tests/support/LoopbackServer.h"
 #include "webview/WebViewCore.h"
 
 namespace {
+
+using brivel::testing::ReadBytes;
+using brivel::testing::WriteBytes;
 
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
@@ -52,18 +56,6 @@ const std::string RemoveText = "Remove from bookmarks";
 const std::string Trusted = "Secure connection, certificate issued by";
 const std::string Internal = "This is a built-in page of Brivel";
 const std::string Untrusted = "The connection to this site is not secure";
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string Entry(std::string_view url, std::string_view title) {
     return "{\"SiteURL\":\"" + std::string(url) + "\",\"Title\":\"" + std::string(title) + "\"}";

@@ -23,6 +23,7 @@
 #include "platform/ui/Color.h"
 #include "platform/web/UrlMonikerSession.h"
 #include "platform/web/WebView.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessTest.h"
 #include "webview/UserAgent.h"
 #include "webview/UserAgentManager.h"
@@ -48,6 +49,9 @@ using Theme = WebViewCore::WebViewTheme;
 namespace fs = std::filesystem;
 
 namespace {
+
+using brivel::testing::ReadBytes;
+using brivel::testing::WriteBytes;
 
 // The scripts exactly as the page must receive them.
 const std::string MediaScript =
@@ -80,11 +84,6 @@ const std::string NoInternetReplace =
 const std::string StartPage = "ms-appx-web://brivel.browser/PagesHTML/Home.html";
 
 std::string Text(const std::optional<Uri>& uri) { return uri ? uri->AbsoluteUri() : std::string("(none)"); }
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 fs::path PackageDir() {
     const char* dir = std::getenv("BRIVEL_PACKAGE_DIR");
@@ -186,8 +185,8 @@ protected:
     }
     // The scripts every completed navigation runs, in order.
     std::vector<std::string> CompletionScripts(const std::string& zoom = "100%") const {
-        return {Zoom(zoom), ReadFile(PackageDir() / "ClassesJS" / "ExtensionUI.js"),
-                ReadFile(PackageDir() / "ClassesJS" / "ContextMenu.js")};
+        return {Zoom(zoom), ReadBytes(PackageDir() / "ClassesJS" / "ExtensionUI.js"),
+                ReadBytes(PackageDir() / "ClassesJS" / "ContextMenu.js")};
     }
 
     static void Setting(const std::string& key, std::optional<std::string> value) {

@@ -6,27 +6,27 @@
 #include <vector>
 
 #include "platform/system/DeviceInformation.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessTest.h"
 
 using namespace platform::system;
 
 namespace {
 
+using brivel::testing::ReadBytes;
+using brivel::testing::WriteBytes;
+
 class DeviceInformation : public ::testing::Test {
 protected:
     void TearDown() override { ResetDeviceFacts(); }
 };
 
-void WriteFile(const std::filesystem::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 }  // namespace
 
 TEST_F(DeviceInformation, LinuxFactsAreReadTrimmedAndMissingFilesGiveEmptyText) {
     brivel::testing::TempFolder dmi;
-    WriteFile(dmi.Path() / "product_name", "  ThinkPad X1 Carbon\n");
-    WriteFile(dmi.Path() / "sys_vendor", "LENOVO\n");
+    WriteBytes(dmi.Path() / "product_name", "  ThinkPad X1 Carbon\n");
+    WriteBytes(dmi.Path() / "sys_vendor", "LENOVO\n");
 
     const DeviceFacts facts = ReadLinuxDeviceFacts(dmi.Path());
     EXPECT_EQ(facts.productName, "ThinkPad X1 Carbon");

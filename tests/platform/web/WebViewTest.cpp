@@ -10,6 +10,7 @@
 #include "platform/storage/ApplicationData.h"
 #include "platform/web/UrlMonikerSession.h"
 #include "platform/web/WebView.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessTest.h"
 
 using namespace platform::web;
@@ -21,10 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using brivel::testing::ReadBytes;
+using brivel::testing::WriteBytes;
 
 std::string Text(const std::optional<Uri>& uri) { return uri ? uri->AbsoluteUri() : std::string("(none)"); }
 
@@ -56,9 +55,9 @@ protected:
         HeadlessTest::SetUp();
         if (const char* previous = std::getenv("BRIVEL_PACKAGE_DIR")) previousPackage = previous;
         package = DataRoot() / "package";
-        WriteFile(package / "PagesHTML" / "Home.html", "<html><title>Start</title><body>home</body></html>");
-        WriteFile(package / "PagesHTML" / "NotFound.html", "<title>Missing</title>");
-        WriteFile(DataRoot() / "secret.html", "secret");
+        WriteBytes(package / "PagesHTML" / "Home.html", "<html><title>Start</title><body>home</body></html>");
+        WriteBytes(package / "PagesHTML" / "NotFound.html", "<title>Missing</title>");
+        WriteBytes(DataRoot() / "secret.html", "secret");
         ::setenv("BRIVEL_PACKAGE_DIR", package.c_str(), 1);
         WebEngine().AddPage("https://example.com/", {200, "Example", "<p>hello</p>", false});
         WebEngine().AddPage("https://example.com/b", {200, "B", "", false});
@@ -203,7 +202,7 @@ TEST_F(WebViewTest, ToIdentityFormChangesOnlyHostlessBuiltInAddresses) {
 }
 
 TEST_F(WebViewTest, PagesComeFromTheirFoldersAndMayNotLeaveThem) {
-    WriteFile(platform::storage::ApplicationData::Current().Paths().localFolder / "page.html", "<title>Local</title>");
+    WriteBytes(platform::storage::ApplicationData::Current().Paths().localFolder / "page.html", "<title>Local</title>");
     Go("ms-appdata:///local/page.html");
     EXPECT_TRUE(last.IsSuccess);
     EXPECT_EQ(view->DocumentTitle(), "Local");

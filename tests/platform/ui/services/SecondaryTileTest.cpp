@@ -13,6 +13,7 @@
 
 #include "platform/system/SecondaryTile.h"
 #include "tests/platform/ui/services/UiServicesTest.h"
+#include "tests/support/Files.h"
 
 using namespace platform::core;
 using namespace platform::system;
@@ -23,12 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using brivel::testing::ReadBytes;
+using brivel::testing::WriteBytes;
 
 // A reader written from the desktop entry rules alone, to check the writer against: string
 // escapes are undone first, then the Exec line is split at its quoting, then "%%" is a "%".
@@ -145,7 +142,7 @@ protected:
     }
 
     fs::path EntryOf(std::string_view id) const { return folder / DesktopEntryTileBackend::EntryFileName(id); }
-    DesktopEntry Entry(std::string_view id) const { return ParseEntry(ReadFile(EntryOf(id))); }
+    DesktopEntry Entry(std::string_view id) const { return ParseEntry(ReadBytes(EntryOf(id))); }
 
     bool Pin(const SecondaryTile& tile) { return Finish(tile.RequestCreateAsync()); }
 
