@@ -50,11 +50,9 @@ void PrintWindow() {
     std::printf("window title: \"%s\"\n", main->ApplicationView()->Title().c_str());
 }
 
-}  // namespace
-
 constexpr std::string_view HeadlessOption = "--headless";
 
-static int RunHeadless(int argc, char** argv) {
+int RunHeadless(int argc, char** argv) {
     auto platform = platform::headless::HeadlessPlatform::Install();
     platform::system::SetDeviceFacts(platform::system::ReadLinuxDeviceFacts());
     auto system = platform::headless::HeadlessSystem::Install();
@@ -76,8 +74,6 @@ static int RunHeadless(int argc, char** argv) {
     platform->Shutdown();
     return result;
 }
-
-namespace {
 
 #ifdef BRIVEL_WITH_QT
 bool HasDisplay() {
