@@ -1,6 +1,10 @@
 // The program runs on the desktop backend when there is a display to show it on. With
 // --headless, or without a display, it runs on the headless backend instead: it starts as it
 // would on the desktop, lets the arrival's waits pass, prints what the window shows and ends.
+//
+// Options for tools that drive the program (the shell never sees them):
+//   --log-json     one JSON object per line on standard output at the program's key events
+//   --automation   JSON commands on standard input work the windows (desktop backend only)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +15,7 @@
 #include "app/App.h"
 #include "app/Item.h"
 #include "app/MainPage.h"
+#include "platform/core/EventLog.h"
 #include "platform/headless/HeadlessApplication.h"
 #include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -51,6 +56,8 @@ void PrintWindow() {
 }
 
 constexpr std::string_view HeadlessOption = "--headless";
+constexpr std::string_view LogJsonOption = "--log-json";
+constexpr std::string_view AutomationOption = "--automation";
 
 int RunHeadless(int argc, char** argv) {
     auto platform = platform::headless::HeadlessPlatform::Install();
@@ -84,11 +91,12 @@ bool HasDisplay() {
     return false;
 }
 
-int RunDesktop(int argc, char** argv) {
+int RunDesktop(int argc, char** argv, bool automation) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     // The usage needs no window.
     if (platform::app::ParseCommandLine(arguments).ShowUsage) return brivel::Program::Main(argc, argv);
     platform::qt::InstallQtPlatform(argc, argv);
+    if (automation) platform::qt::InstallQtAutomation();
     int result = 0;
     if (!platform::qt::HandOverToRunningInstance(argc, argv)) result = brivel::Program::Main(argc, argv);
     platform::qt::ShutdownQtPlatform();
@@ -99,21 +107,33 @@ int RunDesktop(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --headless is ours: the shell never sees it.
     std::vector<char*> arguments;
     bool headless = false;
+    bool automation = false;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0 && argv[i] == HeadlessOption) {
-            headless = true;
-            continue;
+        if (i > 0) {
+            const std::string_view argument = argv[i];
+            if (argument == HeadlessOption) {
+                headless = true;
+                continue;
+            }
+            if (argument == LogJsonOption) {
+                platform::core::EventLog::EnableStandardOutput();
+                continue;
+            }
+            if (argument == AutomationOption) {
+                automation = true;
+                continue;
+            }
         }
         arguments.push_back(argv[i]);
     }
     const int count = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
 #ifdef BRIVEL_WITH_QT
-    if (!headless && HasDisplay()) return RunDesktop(count, arguments.data());
+    if (!headless && HasDisplay()) return RunDesktop(count, arguments.data(), automation);
 #endif
+    if (automation) platform::core::EventLog::Warning("--automation needs the desktop backend; it is ignored");
     (void)headless;
     return RunHeadless(count, arguments.data());
 }

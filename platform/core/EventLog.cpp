@@ -60,6 +60,18 @@ void EventLog::Write(std::string_view event, std::initializer_list<Field> fields
     }
 }
 
+void EventLog::WriteLine(std::string_view jsonObject) noexcept {
+    if (!Enabled()) return;
+    try {
+        if (jsonObject.find('\n') != std::string_view::npos) return;
+        const auto parsed = nlohmann::json::parse(jsonObject, nullptr, false);
+        if (!parsed.is_object() || !parsed.contains("event")) return;
+        std::lock_guard lock(sinkMutex);
+        if (currentSink && *currentSink) (*currentSink)(jsonObject);
+    } catch (...) {
+    }
+}
+
 void EventLog::Warning(std::string_view text) noexcept {
     std::fprintf(stderr, "brivel: %.*s\n", static_cast<int>(text.size()), text.data());
     if (Enabled()) {

@@ -9,12 +9,13 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace platform::core {
 
 class EventLog {
 public:
-    using Value = std::variant<std::nullptr_t, bool, std::int64_t, double, std::string>;
+    using Value = std::variant<std::nullptr_t, bool, std::int64_t, double, std::string, std::vector<std::string>>;
     using Field = std::pair<std::string_view, Value>;
     using Sink = std::function<void(std::string_view line)>;
 
@@ -27,6 +28,10 @@ public:
 
     // Never throws; text that is not valid UTF-8 is written with replacement characters.
     static void Write(std::string_view event, std::initializer_list<Field> fields = {}) noexcept;
+
+    // A line made elsewhere: `jsonObject` must be one JSON object on one line with an "event"
+    // member (a reply whose shape the fields above cannot hold). Other text is not written.
+    static void WriteLine(std::string_view jsonObject) noexcept;
 
     // "brivel: TEXT" on standard error, and {"event":"warning","text":TEXT} when enabled.
     static void Warning(std::string_view text) noexcept;

@@ -1,0 +1,7 @@
+#include "platform/qt/QtPlatform.h"
+
+namespace platform::qt {
+
+void InstallQtAutomation() {}
+
+}  // namespace platform::qt
