@@ -2,13 +2,14 @@
 
 #include <chrono>
 #include <cstdio>
-#include <iostream>
+#include <string>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "platform/core/Backend.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "platform/storage/FileSystemDetail.h"
 
@@ -93,12 +94,13 @@ void ApplicationDataContainer::Load() {
             }
         }
     } catch (const std::exception& error) {
-        std::cerr << "brivel: settings file '" << file_.string() << "' is damaged (" << problem
-                  << ") and could not be kept aside: " << error.what() << "\n";
+        core::EventLog::Warning("settings file '" + file_.string() + "' is damaged (" + std::string(problem) +
+                                ") and could not be kept aside: " + error.what());
         return;
     }
-    std::cerr << "brivel: settings file '" << file_.string() << "' is damaged (" << problem << "); kept as '"
-              << (damagedKeptAs_ ? damagedKeptAs_->string() : std::string("(nowhere)")) << "', starting empty\n";
+    const std::string kept = damagedKeptAs_ ? damagedKeptAs_->string() : std::string("(nowhere)");
+    core::EventLog::Warning("settings file '" + file_.string() + "' is damaged (" + problem + "); kept as '" + kept +
+                            "', starting empty");
 }
 
 void ApplicationDataContainer::Persist(const Map& values) const {

@@ -104,24 +104,34 @@ std::string KnownLibraryIdName(KnownLibraryId library) {
     return std::to_string(static_cast<int>(library));
 }
 
-fs::path XdgLibraryFolder(KnownLibraryId library, const fs::path& home, std::string_view userDirs) {
-    const LibraryNames names = RequireNames(library);
+fs::path XdgUserFolder(std::string_view key, std::string_view fallbackName, const fs::path& home,
+                       std::string_view userDirs) {
     std::optional<fs::path> found;
-    while (!userDirs.empty()) {
+    while (!key.empty() && !userDirs.empty()) {
         const auto end = userDirs.find('\n');
         const std::string_view line = userDirs.substr(0, end);
         userDirs = end == std::string_view::npos ? std::string_view() : userDirs.substr(end + 1);
-        if (auto folder = ReadLine(line, names.key, home)) found = std::move(folder);
+        if (auto folder = ReadLine(line, key, home)) found = std::move(folder);
     }
-    return found ? *found : home / names.name;
+    if (found) return *found;
+    return fallbackName.empty() ? home : home / fallbackName;
 }
 
-fs::path DefaultLibraryFolder(KnownLibraryId library) {
-    RequireNames(library);
+fs::path DefaultUserFolder(std::string_view key, std::string_view fallbackName) {
     const fs::path home = HomeFolder();
     fs::path config = home / ".config";
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') config = xdg;
-    return XdgLibraryFolder(library, home, ReadSmallFile(config / "user-dirs.dirs"));
+    return XdgUserFolder(key, fallbackName, home, ReadSmallFile(config / "user-dirs.dirs"));
+}
+
+fs::path XdgLibraryFolder(KnownLibraryId library, const fs::path& home, std::string_view userDirs) {
+    const LibraryNames names = RequireNames(library);
+    return XdgUserFolder(names.key, names.name, home, userDirs);
+}
+
+fs::path DefaultLibraryFolder(KnownLibraryId library) {
+    const LibraryNames names = RequireNames(library);
+    return DefaultUserFolder(names.key, names.name);
 }
 
 void InstallStorageLibraryBackend(std::shared_ptr<StorageLibraryBackend> backend) noexcept {

@@ -26,6 +26,13 @@ std::filesystem::path XdgLibraryFolder(KnownLibraryId library, const std::filesy
 // ~/.config/user-dirs.dirs). Blocking; throws HResultError(E_Fail) when the user has no home.
 std::filesystem::path DefaultLibraryFolder(KnownLibraryId library);
 
+// Any xdg-user-dirs folder by its key ("XDG_DOWNLOAD_DIR"), read as above; `fallbackName`
+// under `home` when the key is absent (`home` itself for an empty name).
+std::filesystem::path XdgUserFolder(std::string_view key, std::string_view fallbackName,
+                                    const std::filesystem::path& home, std::string_view userDirs);
+// The same for the current user (blocking; E_Fail without a home).
+std::filesystem::path DefaultUserFolder(std::string_view key, std::string_view fallbackName);
+
 class StorageLibraryBackend {
 public:
     virtual ~StorageLibraryBackend() = default;

@@ -45,7 +45,7 @@ void UninstallToastBackend(const std::shared_ptr<ToastBackend>& expected) noexce
 
 class ToastNotifier {
 public:
-    void Show(const ToastNotification& toast) const { backend_->Show(toast); }
+    void Show(const ToastNotification& toast) const;
 
 private:
     friend class ToastNotificationManager;

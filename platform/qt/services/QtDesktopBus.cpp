@@ -12,7 +12,6 @@
 #include <QVariantMap>
 
 #include <chrono>
-#include <iostream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -21,6 +20,7 @@
 #include "platform/app/ActivatedEventArgs.h"
 #include "platform/app/Application.h"
 #include "platform/core/Errors.h"
+#include "platform/core/EventLog.h"
 #include "platform/qt/services/QtServiceBackends.h"
 #include "platform/qt/services/QtServicesInternal.h"
 #include "platform/system/Launcher.h"
@@ -36,7 +36,7 @@ void detail::NoteMissingBus(std::string_view bus) {
     std::lock_guard lock(mutex);
     if (noted.contains(bus)) return;
     noted.emplace(bus);
-    std::cerr << "brivel: no D-Bus " << bus << " bus: the desktop services on it are not used\n";
+    core::EventLog::Warning("no D-Bus " + std::string(bus) + " bus: the desktop services on it are not used");
 }
 
 namespace {
@@ -239,8 +239,7 @@ private:
                     QDBusPendingReply<uint> reply = *finished;
                     finished->deleteLater();
                     if (reply.isError()) {
-                        std::cerr << "brivel: the notification was not shown: "
-                                  << reply.error().message().toStdString() << '\n';
+                        core::EventLog::Warning("the notification was not shown: " + reply.error().message().toStdString());
                         return;
                     }
                     shown_[reply.value()] = view;

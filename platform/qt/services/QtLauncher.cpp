@@ -4,9 +4,9 @@
 #include <QUrl>
 
 #include <cstdlib>
-#include <iostream>
 #include <system_error>
 
+#include "platform/core/EventLog.h"
 #include "platform/core/ThreadPool.h"
 #include "platform/qt/services/QtServiceBackends.h"
 
@@ -36,7 +36,7 @@ std::string QtLauncher::DefaultOpener() {
 
 core::IAsyncOperation<bool> QtLauncher::Open(std::string target) {
     if (target.empty() || target.front() == '-') {
-        std::cerr << "brivel: not opening \"" << target << "\": it would be read as an option\n";
+        core::EventLog::Warning("not opening \"" + target + "\": it would be read as an option");
         return core::MakeCompletedOperation(false);
     }
     core::AsyncSource<bool> launch;
@@ -55,7 +55,7 @@ core::IAsyncOperation<bool> QtLauncher::LaunchUri(const core::Uri& uri) {
     if (url.isLocalFile()) {
         const fs::path file = url.toLocalFile().toStdString();
         if (CouldRunAsProgram(file)) {
-            std::cerr << "brivel: not opening \"" << file.native() << "\": the system could run it as a program\n";
+            core::EventLog::Warning("not opening \"" + file.native() + "\": the system could run it as a program");
             return core::MakeCompletedOperation(false);
         }
     }
@@ -64,7 +64,7 @@ core::IAsyncOperation<bool> QtLauncher::LaunchUri(const core::Uri& uri) {
 
 core::IAsyncOperation<bool> QtLauncher::LaunchFile(const fs::path& file) {
     if (file.native().starts_with('-')) {
-        std::cerr << "brivel: not opening \"" << file.native() << "\": it would be read as an option\n";
+        core::EventLog::Warning("not opening \"" + file.native() + "\": it would be read as an option");
         return core::MakeCompletedOperation(false);
     }
     std::error_code error;
@@ -72,7 +72,7 @@ core::IAsyncOperation<bool> QtLauncher::LaunchFile(const fs::path& file) {
     if (error) return core::MakeCompletedOperation(false);
     absolute = absolute.lexically_normal();
     if (CouldRunAsProgram(absolute)) {
-        std::cerr << "brivel: not opening \"" << absolute.native() << "\": the system could run it as a program\n";
+        core::EventLog::Warning("not opening \"" + absolute.native() + "\": the system could run it as a program");
         return core::MakeCompletedOperation(false);
     }
     return Open(absolute.native());

@@ -4,10 +4,12 @@
 
 #include <exception>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <vector>
 
+#include "platform/core/EventLog.h"
+#include "platform/qt/services/QtMediaControls.h"
+#include "platform/qt/services/QtPickers.h"
 #include "platform/qt/services/QtServiceBackends.h"
 #include "platform/qt/services/QtServicesInternal.h"
 #include "platform/system/SecondaryTile.h"
@@ -42,12 +44,15 @@ void InstallQtServices() {
         uninstallers.push_back(InstallQtPower());
         uninstallers.push_back(InstallQtToasts());
         uninstallers.push_back(InstallQtDialogs());
+        uninstallers.push_back(InstallQtPickers());
+        uninstallers.push_back(InstallQtDisplay());
+        uninstallers.push_back(InstallQtMediaControls());
         try {
             auto tiles = system::DesktopEntryTileBackend::ForCurrentUser();
             system::InstallTileBackend(tiles);
             uninstallers.push_back([tiles] { system::UninstallTileBackend(tiles); });
         } catch (const std::exception& failure) {
-            std::cerr << "brivel: pinned sites are not available: " << failure.what() << '\n';
+            core::EventLog::Warning(std::string("pinned sites are not available: ") + failure.what());
         }
         // The backends' Qt objects go with the application, while Qt (and its bus connections)
         // still stands; post routines run latest-registered first.

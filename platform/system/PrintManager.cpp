@@ -1,0 +1,113 @@
+#include "platform/system/PrintManager.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Errors.h"
+#include "platform/system/BackendSlot.h"
+#include "platform/ui/views/CoreApplication.h"
+
+namespace platform::system {
+
+namespace {
+
+system::BackendSlot<PrintBackend>& Slot() {
+    static system::BackendSlot<PrintBackend> slot;
+    return slot;
+}
+
+// One manager per view, dropped with the view.
+struct Managers {
+    std::mutex mutex;
+    std::map<const ui::CoreApplicationView*, std::pair<std::weak_ptr<ui::CoreApplicationView>, std::shared_ptr<PrintManager>>>
+        byView;
+};
+
+Managers& AllManagers() {
+    static Managers managers;
+    return managers;
+}
+
+}  // namespace
+
+void InstallPrintBackend(std::shared_ptr<PrintBackend> backend) noexcept { Slot().Install(std::move(backend)); }
+void UninstallPrintBackend(const std::shared_ptr<PrintBackend>& expected) noexcept { Slot().Uninstall(expected); }
+
+PrintTask::PrintTask(std::string title, PrintTaskSourceRequestedHandler source)
+    : title_(std::move(title)), source_(std::move(source)) {}
+
+std::shared_ptr<IPrintDocumentSource> PrintTask::RequestSource() {
+    PrintTaskSourceRequestedArgs args;
+    try {
+        if (source_) source_(args);
+    } catch (...) {
+        core::ReportUnhandledFailure("PrintTask source request", std::current_exception());
+        return nullptr;
+    }
+    return args.Source();
+}
+
+void PrintTask::Complete(PrintTaskCompletion completion) {
+    {
+        std::lock_guard lock(mutex_);
+        if (completed_) return;
+        completed_ = true;
+    }
+    PrintTaskCompletedEventArgs args{completion};
+    Completed.RaiseGuarded("PrintTask.Completed", *this, args);
+}
+
+bool PrintTask::IsCompleted() const {
+    std::lock_guard lock(mutex_);
+    return completed_;
+}
+
+std::shared_ptr<PrintTask> PrintTaskRequest::CreatePrintTask(std::string title, PrintTaskSourceRequestedHandler source) {
+    if (!source) throw core::HResultError(core::E_InvalidArg, "CreatePrintTask: no source handler");
+    std::lock_guard lock(mutex_);
+    if (task_) throw core::HResultError(core::E_IllegalMethodCall, "CreatePrintTask: the request has its task");
+    task_ = std::make_shared<PrintTask>(std::move(title), std::move(source));
+    return task_;
+}
+
+std::shared_ptr<PrintTask> PrintTaskRequest::Task() const {
+    std::lock_guard lock(mutex_);
+    return task_;
+}
+
+std::shared_ptr<PrintManager> PrintManager::GetForCurrentView() {
+    auto view = ui::CoreApplication::RequireCurrentView("PrintManager");
+    auto& managers = AllManagers();
+    std::lock_guard lock(managers.mutex);
+    std::erase_if(managers.byView, [](const auto& entry) { return entry.second.first.expired(); });
+    auto& entry = managers.byView[view.get()];
+    if (!entry.second) entry = {view, std::make_shared<PrintManager>(view)};
+    return entry.second;
+}
+
+bool PrintManager::IsSupported() {
+    const auto backend = Slot().Get();
+    return backend && backend->IsSupported();
+}
+
+core::IAsyncOperation<bool> PrintManager::ShowPrintUIAsync() {
+    try {
+        auto backend = Slot().Require("PrintManager");
+        if (!backend->IsSupported()) throw core::HResultError(core::E_Fail, "ShowPrintUIAsync: printing is not supported");
+        auto manager = GetForCurrentView();
+        auto task = manager->RequestPrintTask();
+        if (!task) throw core::HResultError(core::E_Fail, "ShowPrintUIAsync: the program made no print task");
+        return backend->ShowPrintUI(std::move(manager), std::move(task));
+    } catch (...) {
+        return core::MakeFailedOperation<bool>(std::current_exception());
+    }
+}
+
+std::shared_ptr<PrintTask> PrintManager::RequestPrintTask() {
+    PrintTaskRequestedEventArgs args{std::make_shared<PrintTaskRequest>()};
+    PrintTaskRequested.RaiseGuarded("PrintManager.PrintTaskRequested", *this, args);
+    return args.Request->Task();
+}
+
+}  // namespace platform::system
