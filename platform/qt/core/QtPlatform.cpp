@@ -1,6 +1,7 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
+#include <QOpenGLContext>
 #include <QSocketNotifier>
 #include <fcntl.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include "platform/app/Package.h"
 #include "platform/core/ApiInformation.h"
 #include "platform/core/Errors.h"
+#include "platform/qt/core/QtAutomationInternal.h"
 #include "platform/qt/core/QtCore.h"
 #include "platform/qt/presenter/Presenter.h"
 #include "platform/qt/services/QtServices.h"
@@ -103,6 +105,8 @@ core::FeatureTable DesktopFeatures() {
     core::FeatureTable table;
     table.contracts.emplace(std::string(core::UniversalApiContract), 7);
     table.methods.emplace("Windows.ApplicationModel.Core.CoreApplication.EnablePrelaunch");
+    // A desktop has a keyboard: the shell's shortcuts (Ctrl+T and the rest) need the type.
+    table.types.emplace("Windows.UI.Xaml.Input.KeyboardAccelerator");
     return table;
 }
 
@@ -113,6 +117,8 @@ void InstallQtPlatform(int& argc, char** argv) {
     if (installed.application) return;
     // The engine's sandbox refuses to run as root; anyone else keeps it.
     if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    // Qt's own warnings reach the event log too, from the first one on.
+    InstallQtMessageHandler();
     // Both only before the QApplication exists.
     RegisterQtWebSchemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -131,6 +137,11 @@ void InstallQtPlatform(int& argc, char** argv) {
     installed.dialogs = Presenter::MakeContentDialogBackend();
     ui::InstallContentDialogBackend(installed.dialogs);
     installed.app = QtApplication::Install(arguments);
+    // Without OpenGL (a display-less platform) the engine draws in software anyway; saying so
+    // before its first page spares the warnings of a failed attempt at OpenGL.
+    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if ((!shared || !shared->isValid()) && !qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
     InstallQtWebEngine();
     InstallQtServices();
     EndOnTerminationSignals(*installed.views);

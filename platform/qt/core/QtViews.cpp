@@ -16,6 +16,8 @@
 
 #include "platform/app/Application.h"
 #include "platform/composition/CompositionCapabilities.h"
+#include "platform/core/EventLog.h"
+#include "platform/qt/core/QtAutomationInternal.h"
 #include "platform/qt/core/QtCore.h"
 #include "platform/ui/views/CoreWindow.h"
 #include "platform/ui/views/DisplayInformation.h"
@@ -250,6 +252,7 @@ protected:
     // before the focused widget; what a handler handles goes no further.
     bool eventFilter(QObject* target, QEvent* event) override {
         const auto type = event->type();
+        if (type == QEvent::Paint) NoteFirstPaint(target);
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::MouseButtonPress)
             return false;
         auto* widget = qobject_cast<QWidget*>(target);
@@ -286,6 +289,19 @@ protected:
     }
 
 private:
+    // The main window's first paint is what a driving program waits for before it starts.
+    void NoteFirstPaint(QObject* target) {
+        static bool reported = false;
+        if (reported) return;
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (!widget || widget->window() != this || !isVisible()) return;
+        const auto view = view_.lock();
+        if (!view || !view->IsMain()) return;
+        reported = true;
+        // Queued: written once the paint under way is done.
+        QMetaObject::invokeMethod(this, [] { core::EventLog::Write("ready"); }, Qt::QueuedConnection);
+    }
+
     // Modifier states as the system knows them, also for presses the window did not see.
     static void SyncModifiers(ui::CoreWindow& window, Qt::KeyboardModifiers modifiers, ui::VirtualKey key,
                               bool pressed) {
@@ -440,8 +456,11 @@ void QtViews::Backend::ActivateWindow(const ViewPtr& view) {
         std::lock_guard lock(mutex);
         windows[view.get()].codeActivation = true;
     }
+    // A window coming up comes up on top; only one already shown needs raising (which some
+    // platforms, the offscreen one among them, cannot do).
+    const bool shown = widget->isVisible();
     widget->show();
-    widget->raise();
+    if (shown) widget->raise();
     widget->activateWindow();
 }
 
@@ -457,8 +476,9 @@ core::IAsyncOperation<bool> QtViews::Backend::ShowStandalone(const ViewPtr& view
         std::lock_guard lock(mutex);
         windows[view.get()].codeActivation = true;
     }
+    const bool shown = widget->isVisible();
     widget->show();
-    widget->raise();
+    if (shown) widget->raise();
     widget->activateWindow();
     core::AsyncSource<bool> source;
     Later(view, [source](const ViewPtr&) { source.SetResult(true); });
@@ -547,6 +567,13 @@ std::shared_ptr<core::CoreDispatcher> ViewDispatcherOf(const QObject* object) {
         }
         widget = window->parentWidget();
     }
+    return nullptr;
+}
+
+QWidget* MainViewWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* view = dynamic_cast<ViewWindow*>(window))
+            if (const auto live = view->View(); live && live->IsMain()) return view;
     return nullptr;
 }
 
