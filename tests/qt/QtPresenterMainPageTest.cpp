@@ -91,4 +91,23 @@ TEST_F(QtPresenterMainPageTest, MainWindowBecomesItsWidgets) {
     EXPECT_EQ(stack->currentIndex(), page->PivotMain->SelectedIndex());
     ASSERT_FALSE(pages_.empty());
     EXPECT_TRUE(stack->currentWidget()->isAncestorOf(pages_.back()));
+
+    // The bookmarks pane stays out of the way until it opens, then lies over the pages.
+    auto* bookmarksList = root->findChild<QWidget*>("BookmarksList");
+    ASSERT_TRUE(bookmarksList);
+    EXPECT_FALSE(bookmarksList->isVisible());
+    page->Bookmarks->IsPaneOpen(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(bookmarksList->isVisible());
+    EXPECT_TRUE(stack->currentWidget()->isVisible());
+    page->Bookmarks->IsPaneOpen(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(bookmarksList->isVisible());
+
+    // The tab strip is not covered by the top bar above it.
+    auto* topBar = root->findChild<QWidget*>("TopBarGrid");
+    ASSERT_TRUE(topBar);
+    const QRect strip(tabs->mapTo(root, QPoint(0, 0)), tabs->size());
+    const QRect bar(topBar->mapTo(root, QPoint(0, 0)), topBar->size());
+    EXPECT_GE(strip.bottom(), bar.bottom());
 }

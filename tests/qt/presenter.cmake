@@ -4,3 +4,5 @@ brivel_add_qt_test(qt_presenter_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/QtPresen
   LIBS brivel_headless Qt6::Widgets Qt6::Test)
 brivel_add_qt_test(qt_presenter_mainpage_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/QtPresenterMainPageTest.cpp
   LIBS brivel_shell brivel_headless Qt6::Widgets Qt6::Test)
+brivel_add_qt_test(qt_presenter_more_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/QtPresenterMoreTest.cpp
+  LIBS brivel_headless Qt6::Widgets Qt6::Test)

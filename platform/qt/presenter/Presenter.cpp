@@ -2,22 +2,28 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QFrame>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyleHints>
 #include <QTabBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -28,7 +34,22 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/qt/presenter/PresenterImage.h"
+#include "platform/qt/presenter/PresenterSupport.h"
+#include "platform/qt/presenter/PresenterStyle.h"
+#include "platform/app/Application.h"
 #include "platform/ui/FocusManager.h"
+#include "platform/ui/controls/Border.h"
+#include "platform/ui/controls/Image.h"
+#include "platform/ui/controls/ItemValues.h"
+#include "platform/ui/controls/Popup.h"
+#include "platform/ui/controls/ProgressRing.h"
+#include "platform/ui/controls/RichEditBox.h"
+#include "platform/ui/controls/SplitView.h"
+#include "platform/ui/controls/ToggleSwitch.h"
+#include "platform/ui/flyouts/ToolTipService.h"
+#include "platform/ui/items/ComboBox.h"
+#include "platform/ui/visualstates/ThemeResources.h"
 #include "platform/ui/FrameworkElement.h"
 #include "platform/ui/controls/AppBarButton.h"
 #include "platform/ui/controls/Button.h"
@@ -46,9 +67,12 @@
 #include "platform/ui/flyouts/MenuFlyoutItem.h"
 #include "platform/ui/items/ItemsControl.h"
 #include "platform/ui/items/Pivot.h"
+#include "platform/ui/views/XamlCompositionBrushBase.h"
 #include "platform/web/WebView.h"
 
 namespace platform::qt {
+
+using namespace presenter;
 
 namespace {
 
@@ -59,54 +83,7 @@ Presenter::WebViewWidgetProvider& Provider() {
     return provider;
 }
 
-QString ToQ(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-ui::VirtualKey KeyOf(int key) {
-    using ui::VirtualKey;
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return static_cast<VirtualKey>(static_cast<int>(VirtualKey::A) + (key - Qt::Key_A));
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return static_cast<VirtualKey>(static_cast<int>(VirtualKey::Number0) + (key - Qt::Key_0));
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return static_cast<VirtualKey>(static_cast<int>(VirtualKey::F1) + (key - Qt::Key_F1));
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VirtualKey::Enter;
-    case Qt::Key_Escape: return VirtualKey::Escape;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VirtualKey::Tab;
-    case Qt::Key_Backspace: return VirtualKey::Back;
-    case Qt::Key_Space: return VirtualKey::Space;
-    case Qt::Key_Left: return VirtualKey::Left;
-    case Qt::Key_Right: return VirtualKey::Right;
-    case Qt::Key_Up: return VirtualKey::Up;
-    case Qt::Key_Down: return VirtualKey::Down;
-    case Qt::Key_Home: return VirtualKey::Home;
-    case Qt::Key_End: return VirtualKey::End;
-    case Qt::Key_PageUp: return VirtualKey::PageUp;
-    case Qt::Key_PageDown: return VirtualKey::PageDown;
-    case Qt::Key_Delete: return VirtualKey::Delete;
-    case Qt::Key_Back: return VirtualKey::GoBack;
-    case Qt::Key_Forward: return VirtualKey::GoForward;
-    case Qt::Key_Refresh: return VirtualKey::Refresh;
-    case Qt::Key_Plus: return VirtualKey::Add;
-    case Qt::Key_Minus: return VirtualKey::Subtract;
-    case Qt::Key_Shift: return VirtualKey::Shift;
-    case Qt::Key_Control: return VirtualKey::Control;
-    case Qt::Key_Alt: return VirtualKey::Menu;
-    default: return VirtualKey::None;
-    }
-}
-
-ui::VirtualKeyModifiers ModifiersOf(Qt::KeyboardModifiers modifiers) {
-    using ui::VirtualKeyModifiers;
-    VirtualKeyModifiers result = VirtualKeyModifiers::None;
-    if (modifiers & Qt::ControlModifier) result = result | VirtualKeyModifiers::Control;
-    if (modifiers & Qt::AltModifier) result = result | VirtualKeyModifiers::Menu;
-    if (modifiers & Qt::ShiftModifier) result = result | VirtualKeyModifiers::Shift;
-    if (modifiers & Qt::MetaModifier) result = result | VirtualKeyModifiers::Windows;
-    return result;
-}
 
 Qt::Alignment AlignmentOf(const ElementPtr& element) {
     auto* framework = dynamic_cast<ui::FrameworkElement*>(element.get());
@@ -160,13 +137,33 @@ private:
     QPointer<QWidget> inner_;
 };
 
+
+// A combo box that tells when its list opens and closes.
+class DropDown : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void(bool)> shown;
+
+    void showPopup() override {
+        QComboBox::showPopup();
+        if (shown) shown(true);
+    }
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        if (shown) shown(false);
+    }
+};
+
 class View;
 QWidget* Build(const ElementPtr& element, View* parentView, QWidget* parentWidget);
 
 // Mirrors one element on its widget; lives as a child object of that widget.
 class View : public QObject {
 public:
-    enum class Kind { Container, Grid, Stack, Label, Icon, LineEdit, Button, Pivot, CommandBar, Web };
+    enum class Kind {
+        Container, Grid, Stack, Label, Icon, LineEdit, Button, Pivot, CommandBar, Web, Split, Progress, Switch, Combo,
+        Popup, Image, RichEdit
+    };
 
     View(ElementPtr element, QWidget* widget, Kind kind, View* parentView)
         : QObject(widget), element_(std::move(element)), widget_(widget), kind_(kind), parentView_(parentView) {
@@ -208,6 +205,7 @@ public:
     }
 
     QWidget* Widget() const { return widget_; }
+    bool IsRoot() const { return !parentView_; }
     const ElementPtr& Element() const { return element_; }
     void SetParentView(View* parent) { parentView_ = parent; }
 
@@ -219,6 +217,8 @@ public:
         case Kind::Stack: ArrangeStack(); break;
         case Kind::CommandBar: ArrangeCommandBar(); break;
         case Kind::Pivot: ArrangePivot(); break;
+        case Kind::Split: ArrangeSplit(); break;
+        case Kind::Popup: ArrangePopup(); break;
         case Kind::Container:
         case Kind::Button: ArrangeOverlay(); break;
         default: break;
@@ -239,29 +239,71 @@ protected:
                 return true;
             // The editor pastes only when no handler took the paste.
             if (auto* box = As<ui::TextBox>(); box && key->matches(QKeySequence::Paste)) return box->RaisePaste();
+            if (auto* rich = As<ui::RichEditBox>(); rich && key->matches(QKeySequence::Paste)) return rich->RaisePaste();
+            return false;
+        }
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!IsInputTarget(mouse->globalPosition().toPoint())) return false;
+            const QPointF at = mouse->position();
+            ui::PointerPoint point;
+            point.Position = {at.x(), at.y()};
+            point.Properties.IsLeftButtonPressed = (mouse->buttons() & Qt::LeftButton) != 0;
+            point.Properties.IsRightButtonPressed = (mouse->buttons() & Qt::RightButton) != 0;
+            point.Properties.IsMiddleButtonPressed = (mouse->buttons() & Qt::MiddleButton) != 0;
+            point.Properties.IsXButton1Pressed = (mouse->buttons() & Qt::BackButton) != 0;
+            point.Properties.IsXButton2Pressed = (mouse->buttons() & Qt::ForwardButton) != 0;
+            element_->RaisePointerPressed(point);
+            // A slow click on a button stays a click.
+            if (mouse->button() == Qt::LeftButton && !detached_ && !qobject_cast<QAbstractButton*>(widget_)) StartHold(at);
+            return false;
+        }
+        case QEvent::MouseMove: {
+            if (!holding_ && (!holdTimer_ || !holdTimer_->isActive())) return false;
+            const QPointF moved = static_cast<QMouseEvent*>(event)->position() - holdAt_;
+            if (moved.manhattanLength() <= QApplication::startDragDistance()) return false;
+            // Moved away: no hold, or a hold given up.
+            holdTimer_->stop();
+            if (holding_) {
+                holding_ = false;
+                element_->RaiseHolding(ui::Point{holdAt_.x(), holdAt_.y()}, ui::HoldingState::Canceled);
+            }
             return false;
         }
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::LeftButton || qobject_cast<QAbstractButton*>(widget_)) return false;
-            if (NearestOf(QApplication::widgetAt(mouse->globalPosition().toPoint())) != this) return false;
+            if (mouse->button() != Qt::LeftButton) return false;
+            if (holdTimer_) holdTimer_->stop();
             const QPointF at = mouse->position();
+            if (holding_) {
+                // A completed hold is no tap.
+                holding_ = false;
+                element_->RaiseHolding(ui::Point{holdAt_.x(), holdAt_.y()}, ui::HoldingState::Completed);
+                return false;
+            }
+            if (qobject_cast<QAbstractButton*>(widget_)) return false;
+            if (!IsInputTarget(mouse->globalPosition().toPoint())) return false;
             element_->RaiseTapped(ui::Point{at.x(), at.y()});
             return false;
         }
         case QEvent::ContextMenu: {
             auto* menu = static_cast<QContextMenuEvent*>(event);
-            if (NearestOf(QApplication::widgetAt(menu->globalPos())) != this &&
-                menu->reason() == QContextMenuEvent::Mouse)
-                return false;
+            const bool byMouse = menu->reason() == QContextMenuEvent::Mouse;
+            if (byMouse && !IsInputTarget(menu->globalPos())) return false;
             const ui::Point at{double(menu->pos().x()), double(menu->pos().y())};
-            if (menu->reason() == QContextMenuEvent::Mouse ? element_->RaiseContextRequested(at)
-                                                           : element_->RaiseContextRequested())
-                return true;
+            if (byMouse && element_->RaiseRightTapped(at)) return true;
+            if (detached_) return true;
+            if (byMouse ? element_->RaiseContextRequested(at) : element_->RaiseContextRequested()) return true;
             // A text box's own menu, unless a handler took the request.
             if (auto* box = As<ui::TextBox>()) return box->RaiseContextMenuOpening(at);
             return false;
         }
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (kind_ == Kind::Popup) PlacePopup();
+            return false;
         case QEvent::Enter: element_->RaisePointerEntered(); return false;
         case QEvent::Leave: element_->RaisePointerExited(); return false;
         case QEvent::FocusIn: {
@@ -290,6 +332,26 @@ private:
         return dynamic_cast<T*>(element_.get());
     }
 
+    // Pointer input belongs to the innermost element under the pointer (the model routes it up).
+    bool IsInputTarget(const QPoint& global) const { return NearestOf(QApplication::widgetAt(global)) == this; }
+
+    // A press held in place becomes a hold (as a long touch does).
+    void StartHold(const QPointF& at) {
+        holding_ = false;
+        holdAt_ = at;
+        if (!holdTimer_) {
+            holdTimer_ = new QTimer(this);
+            holdTimer_->setSingleShot(true);
+            QObject::connect(holdTimer_, &QTimer::timeout, this, [this] {
+                if (detached_) return;
+                holding_ = true;
+                element_->RaiseHolding(ui::Point{holdAt_.x(), holdAt_.y()}, ui::HoldingState::Started);
+            });
+        }
+        holdTimer_->setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+        holdTimer_->start();
+    }
+
     void Subscribe() {
         propertyToken_ = element_->PropertyChanged += [this](ui::DependencyObject&, const ui::DependencyProperty& property) {
             OnProperty(property);
@@ -308,6 +370,16 @@ private:
         }
         if (auto* box = As<ui::TextBox>())
             selectionToken_ = box->SelectionChanged += [this](ui::TextBox&, ui::RoutedEventArgs&) { MirrorSelection(); };
+        if (auto* rich = As<ui::RichEditBox>()) {
+            richTextToken_ = rich->TextChanged += [this](ui::RichEditBox&, ui::RoutedEventArgs&) { RefreshOwn(); };
+            richSelectionToken_ = rich->SelectionChanged += [this](ui::RichEditBox&, ui::RoutedEventArgs&) {
+                MirrorRichSelection();
+            };
+        }
+        if (auto* web = As<web::WebView>())
+            fullScreenToken_ = web->ContainsFullScreenElementChanged += [this](web::WebView&) { FollowFullScreen(); };
+        if (auto* combo = As<ui::ComboBox>())
+            itemsToken_ = combo->Items().VectorChanged += [this](auto&, const auto&) { RefreshOwn(); };
         if (auto* bar = As<ui::CommandBar>()) {
             primaryToken_ = bar->PrimaryCommands().VectorChanged += [this](auto&, const auto&) { ChildrenMayHaveChanged(); };
         }
@@ -327,8 +399,17 @@ private:
         }
         if (auto* box = As<ui::TextBox>()) box->SelectionChanged -= selectionToken_;
         if (auto* bar = As<ui::CommandBar>()) bar->PrimaryCommands().VectorChanged -= primaryToken_;
+        if (auto* combo = As<ui::ComboBox>()) combo->Items().VectorChanged -= itemsToken_;
+        if (auto* web = As<web::WebView>()) web->ContainsFullScreenElementChanged -= fullScreenToken_;
+        if (auto* rich = As<ui::RichEditBox>()) {
+            rich->TextChanged -= richTextToken_;
+            rich->SelectionChanged -= richSelectionToken_;
+        }
+        StopPaneDismiss();
+        UnwatchBitmap();
         for (auto& [header, token] : headerTokens_) header->PropertyChanged -= token;
         headerTokens_.clear();
+        UnwatchBrushes();
     }
 
     void ConnectWidget() {
@@ -346,11 +427,55 @@ private:
             });
             QObject::connect(edit, &QLineEdit::selectionChanged, this, [this] { ReportSelection(); });
             QObject::connect(edit, &QLineEdit::cursorPositionChanged, this, [this](int, int) { ReportSelection(); });
-        } else if (auto* button = qobject_cast<QAbstractButton*>(widget_)) {
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget_); button && kind_ == Kind::Button) {
             QObject::connect(button, &QAbstractButton::clicked, this, [this] {
                 if (detached_) return;
                 if (auto* model = As<ui::ButtonBase>()) model->RaiseClick();
                 RefreshOwn();  // a toggle button's state after the click
+            });
+        } else if (kind_ == Kind::RichEdit) {
+            auto* edit = static_cast<QPlainTextEdit*>(widget_);
+            QObject::connect(edit, &QPlainTextEdit::textChanged, this, [this, edit] {
+                auto* rich = As<ui::RichEditBox>();
+                if (syncing_ || detached_) return;
+                syncing_ = true;
+                rich->ReplaceTextFromUser(FromEditor(edit->toPlainText()));
+                syncing_ = false;
+                // A refused edit (read-only, disabled) puts the element's text back.
+                if (ToEditor(rich->Document().GetText()) != edit->toPlainText()) RefreshOwn();
+                ReportRichSelection();
+            });
+            QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, this, [this] { ReportRichSelection(); });
+            QObject::connect(edit, &QPlainTextEdit::selectionChanged, this, [this] { ReportRichSelection(); });
+            // The editor's viewport gets the pointer: its context menu goes through the element first.
+            edit->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(edit, &QWidget::customContextMenuRequested, this, [this, edit](const QPoint& at) {
+                if (detached_) return;
+                const ui::Point point{double(at.x()), double(at.y())};
+                if (element_->RaiseRightTapped(point) || element_->RaiseContextRequested(point)) return;
+                if (detached_ || As<ui::RichEditBox>()->RaiseContextMenuOpening(point)) return;
+                QMenu* menu = edit->createStandardContextMenu();
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->popup(edit->mapToGlobal(at));
+            });
+        } else if (kind_ == Kind::Switch) {
+            QObject::connect(static_cast<QCheckBox*>(widget_), &QCheckBox::clicked, this, [this] {
+                if (detached_) return;
+                As<ui::ToggleSwitch>()->Toggle();
+                RefreshOwn();  // a refused flip puts the switch back
+            });
+        } else if (kind_ == Kind::Combo) {
+            auto* combo = static_cast<DropDown*>(widget_);
+            combo->shown = [this](bool open) {
+                if (detached_) return;
+                dropDownShown_ = open;
+                auto* model = As<ui::ComboBox>();
+                if (model->IsDropDownOpen() != open) model->IsDropDownOpen(open);
+            };
+            QObject::connect(combo, &QComboBox::activated, this, [this](int index) {
+                if (detached_) return;
+                As<ui::ComboBox>()->SelectedIndex(index);
+                RefreshOwn();
             });
         } else if (kind_ == Kind::Pivot) {
             QObject::connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) {
@@ -371,13 +496,22 @@ private:
             Arrange();
         if (&property == &ui::ContentControl::ContentProperty() || &property == &ui::ContentPresenter::ContentProperty())
             ChildrenMayHaveChanged();
+        if (kind_ == Kind::Popup) {
+            if (&property == &ui::Popup::ChildProperty()) ChildrenMayHaveChanged();
+            Arrange();
+        }
+        if (kind_ == Kind::Split) {
+            if (&property == &ui::SplitView::PaneProperty() || &property == &ui::SplitView::ContentProperty())
+                ChildrenMayHaveChanged();
+            Arrange();
+        }
         RefreshOwn();
         ApplyCommon();
     }
 
     // Size, margins, enabled and visibility, the same for every kind of element.
     void ApplyCommon() {
-        if (auto* framework = As<ui::FrameworkElement>()) {
+        if (auto* framework = As<ui::FrameworkElement>(); framework && kind_ != Kind::Popup) {
             const double width = framework->Width();
             if (std::isnan(width) || width <= 0) {
                 widget_->setMinimumWidth(0);
@@ -394,24 +528,112 @@ private:
             }
             // Margins as contents margins where the widget draws no frame of its own.
             if (kind_ == Kind::Container || kind_ == Kind::Grid || kind_ == Kind::Stack || kind_ == Kind::Label ||
-                kind_ == Kind::Icon) {
+                kind_ == Kind::Icon || kind_ == Kind::Pivot || kind_ == Kind::Split || kind_ == Kind::CommandBar) {
                 const ui::Thickness margin = framework->Margin();
                 ui::Thickness padding;
                 if (auto* control = As<ui::Control>()) padding = control->Padding();
+                if (auto* border = As<ui::Border>()) {
+                    const ui::Thickness inner = border->Padding(), frame = border->BorderThickness();
+                    padding = {inner.Left + frame.Left, inner.Top + frame.Top, inner.Right + frame.Right,
+                               inner.Bottom + frame.Bottom};
+                }
                 widget_->setContentsMargins(
                     static_cast<int>(margin.Left + padding.Left), static_cast<int>(margin.Top + padding.Top),
                     static_cast<int>(margin.Right + padding.Right), static_cast<int>(margin.Bottom + padding.Bottom));
             }
         }
         if (auto* control = As<ui::Control>()) widget_->setEnabled(control->IsEnabled());
+        ApplyLook();
         ApplyVisibility();
+    }
+
+    // The theme a root shows: the element's own, else the application's, else the system's.
+    ui::ElementTheme RootTheme(const ui::FrameworkElement& framework) const {
+        if (framework.RequestedTheme() != ui::ElementTheme::Default) return framework.RequestedTheme();
+        if (auto application = app::Application::Current())
+            if (auto theme = application->RequestedTheme())
+                return *theme == app::ApplicationTheme::Dark ? ui::ElementTheme::Dark : ui::ElementTheme::Light;
+        return ui::ResourceLookup::EffectiveTheme(framework);
+    }
+
+    // Brushes as colours, a requested theme as a palette, and the tool tip.
+    void ApplyLook() {
+        std::shared_ptr<ui::Brush> background, foreground;
+        if (auto* control = As<ui::Control>()) background = control->Background(), foreground = control->Foreground();
+        if (auto* panel = As<ui::Panel>()) background = panel->Background();
+        if (auto* border = As<ui::Border>()) background = border->Background();
+        if (auto* block = As<ui::TextBlock>()) foreground = block->Foreground();
+        WatchBrushes({background, foreground});
+
+        auto* framework = As<ui::FrameworkElement>();
+        const bool themed = framework && (!parentView_ || framework->RequestedTheme() != ui::ElementTheme::Default);
+        // An empty palette resolves no role: the widget keeps following its parent's.
+        QPalette palette = themed ? presenter::ThemePalette(RootTheme(*framework)) : QPalette();
+        const QColor window = (themed ? palette : widget_->palette()).color(QPalette::Window);
+        bool own = themed;
+        if (auto color = presenter::ColorOfBrush(background, window)) {
+            for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) palette.setColor(role, *color);
+            own = true;
+        }
+        if (auto color = presenter::ColorOfBrush(foreground, window)) {
+            for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+                palette.setColor(role, *color);
+            own = true;
+        }
+        // Setting a palette repaints the whole subtree: only when it changed.
+        if ((own || paletteSet_) &&
+            (own != paletteSet_ || palette != appliedPalette_ || palette.resolveMask() != appliedPalette_.resolveMask())) {
+            widget_->setPalette(palette);
+            appliedPalette_ = palette;
+            paletteSet_ = own;
+        }
+        const bool fills = themed || (background && kind_ != Kind::Label && kind_ != Kind::Icon);
+        if (widget_->autoFillBackground() != fills) widget_->setAutoFillBackground(fills);
+
+        std::string tip = ui::ToolTipService::GetToolTipText(*element_);
+        if (tip.empty()) {
+            const ui::Value value = ui::ToolTipService::GetToolTip(*element_);
+            if (const auto* element = std::any_cast<ElementPtr>(&value))
+                if (auto block = std::dynamic_pointer_cast<ui::TextBlock>(*element)) tip = block->Text();
+        }
+        // A command keeps its label as its tip unless it has one of its own.
+        if (!tip.empty()) widget_->setToolTip(ToQ(tip));
+        else if (!dynamic_cast<ui::ICommandBarElement*>(element_.get())) widget_->setToolTip(QString());
+    }
+
+    // Follows changes inside the brushes in use (a colour, a composition brush).
+    void WatchBrushes(std::vector<std::shared_ptr<ui::Brush>> brushes) {
+        if (brushes == brushes_) return;
+        UnwatchBrushes();
+        brushes_ = std::move(brushes);
+        for (const auto& brush : brushes_) {
+            if (!brush || std::any_of(brushTokens_.begin(), brushTokens_.end(),
+                                      [&](const auto& watched) { return watched.first == brush; }))
+                continue;
+            brushTokens_.emplace_back(brush, brush->PropertyChanged += [this](ui::DependencyObject&, const ui::DependencyProperty&) {
+                if (!detached_) ApplyLook();
+            });
+            if (auto composed = std::dynamic_pointer_cast<ui::XamlCompositionBrushBase>(brush))
+                compositionTokens_.emplace_back(composed, composed->CompositionBrushChanged += [this](ui::XamlCompositionBrushBase&) {
+                    if (!detached_) ApplyLook();
+                });
+        }
+    }
+
+    void UnwatchBrushes() {
+        for (auto& [brush, token] : brushTokens_) brush->PropertyChanged -= token;
+        for (auto& [brush, token] : compositionTokens_) brush->CompositionBrushChanged -= token;
+        brushTokens_.clear();
+        compositionTokens_.clear();
+        brushes_.clear();
     }
 
     void ApplyVisibility() {
         // A pivot's stack shows one page at a time by itself.
         if (parentView_ && parentView_->kind_ == Kind::Pivot) return;
         if (!widget_->parentWidget()) return;  // not placed yet: the parent shows it when it arranges
-        const bool visible = element_->Visibility() == ui::Visibility::Visible;
+        bool visible = element_->Visibility() == ui::Visibility::Visible;
+        if (auto* ring = As<ui::ProgressRing>()) visible = visible && ring->IsActive();
         if (widget_->isHidden() == visible) widget_->setVisible(visible);
     }
 
@@ -485,10 +707,144 @@ private:
             }
             break;
         }
-        case Kind::Pivot: RefreshTabs(); break;
+        case Kind::Pivot:
+            PlaceTabs();
+            RefreshTabs();
+            break;
         case Kind::Container: RefreshContentText(); break;
+        case Kind::Image: RefreshImage(); break;
+        case Kind::RichEdit: {
+            auto* edit = static_cast<QPlainTextEdit*>(widget_);
+            auto* rich = As<ui::RichEditBox>();
+            if (syncing_) break;  // the user's own edit coming back
+            const QString text = ToEditor(rich->Document().GetText());
+            syncing_ = true;
+            if (edit->toPlainText() != text) {
+                const QSignalBlocker block(edit);
+                edit->setPlainText(text);
+            }
+            edit->setPlaceholderText(ToQ(rich->PlaceholderText()));
+            edit->setReadOnly(rich->IsReadOnly());
+            syncing_ = false;
+            MirrorRichSelection();
+            break;
+        }
+        case Kind::Switch: {
+            auto* box = static_cast<QCheckBox*>(widget_);
+            auto* toggle = As<ui::ToggleSwitch>();
+            const std::string header = ui::ItemText(toggle->Header());
+            const std::string state = ui::ItemText(toggle->IsOn() ? toggle->OnContent() : toggle->OffContent());
+            const QString text = ToQ(header.empty() ? state : state.empty() ? header : header + " " + state);
+            if (box->text() != text) box->setText(text);
+            if (box->isChecked() != toggle->IsOn()) {
+                const QSignalBlocker block(box);
+                box->setChecked(toggle->IsOn());
+            }
+            break;
+        }
+        case Kind::Combo: {
+            auto* combo = static_cast<QComboBox*>(widget_);
+            auto* model = As<ui::ComboBox>();
+            const QSignalBlocker block(combo);
+            QStringList texts;
+            for (const auto& item : model->Items()) texts.push_back(ToQ(ui::ItemText(item)));
+            QStringList shown;
+            for (int i = 0; i < combo->count(); ++i) shown.push_back(combo->itemText(i));
+            if (shown != texts) {
+                combo->clear();
+                combo->addItems(texts);
+            }
+            combo->setPlaceholderText(ToQ(model->PlaceholderText()));
+            if (combo->currentIndex() != model->SelectedIndex()) combo->setCurrentIndex(model->SelectedIndex());
+            // Opened by the program: shown later, once the widget is placed.
+            if (model->IsDropDownOpen() && !dropDownShown_)
+                QTimer::singleShot(0, this, [this, combo] {
+                    if (detached_ || !As<ui::ComboBox>()->IsDropDownOpen() || dropDownShown_) return;
+                    combo->showPopup();
+                });
+            else if (!model->IsDropDownOpen() && dropDownShown_)
+                combo->hidePopup();
+            break;
+        }
         default: break;
         }
+    }
+
+    // A page element in full screen takes the whole screen: the window goes full screen (the
+    // view's ApplicationView learns it from the window) and comes back when the page leaves
+    // it, unless the window was full screen before.
+    void FollowFullScreen() {
+        if (detached_) return;
+        QWidget* window = widget_->window();
+        const bool wanted = As<web::WebView>()->ContainsFullScreenElement();
+        if (wanted && !window->isFullScreen()) {
+            window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+            madeFullScreen_ = true;
+        } else if (!wanted && madeFullScreen_) {
+            madeFullScreen_ = false;
+            window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+        }
+    }
+
+    // Follows the image's bitmap and its address; loads the picture when either changes.
+    void RefreshImage() {
+        auto bitmap = std::dynamic_pointer_cast<ui::BitmapImage>(As<ui::Image>()->Source());
+        if (bitmap != bitmap_) {
+            UnwatchBitmap();
+            bitmap_ = bitmap;
+            if (bitmap_)
+                bitmapToken_ = bitmap_->PropertyChanged += [this](ui::DependencyObject&, const ui::DependencyProperty& property) {
+                    if (!detached_ && &property == &ui::BitmapImage::UriSourceProperty()) LoadBitmap();
+                };
+        }
+        LoadBitmap();
+        ShowPixmap();
+    }
+
+    void UnwatchBitmap() {
+        if (bitmap_) bitmap_->PropertyChanged -= bitmapToken_;
+        bitmap_.reset();
+    }
+
+    void LoadBitmap() {
+        const std::optional<core::Uri> uri = bitmap_ ? bitmap_->UriSource() : std::nullopt;
+        const std::string key = uri ? uri->AbsoluteUri() : std::string();
+        if (bitmap_.get() == loadedBitmap_ && key == loadedKey_) return;
+        loadedBitmap_ = bitmap_.get();
+        loadedKey_ = key;
+        const int generation = ++imageGeneration_;
+        pixmap_ = QPixmap();
+        static_cast<QLabel*>(widget_)->clear();
+        if (!uri) return;
+        std::weak_ptr<ui::BitmapImage> weak = bitmap_;
+        presenter::LoadImage(*uri, this, [this, generation, weak](const QImage& picture, const std::string& error) {
+            auto bitmap = weak.lock();
+            if (!bitmap || detached_ || generation != imageGeneration_) return;
+            if (picture.isNull()) {
+                bitmap->NotifyFailed(error);
+                return;
+            }
+            pixmap_ = QPixmap::fromImage(picture);
+            ShowPixmap();
+            bitmap->NotifyOpened(picture.width(), picture.height());
+        });
+    }
+
+    void ShowPixmap() {
+        auto* label = static_cast<QLabel*>(widget_);
+        if (pixmap_.isNull()) return;
+        auto* image = As<ui::Image>();
+        const double width = image->Width(), height = image->Height();
+        const bool sized = !std::isnan(width) && !std::isnan(height) && width > 0 && height > 0;
+        if (!sized || image->Stretch() == ui::Stretch::None) {
+            label->setPixmap(pixmap_);
+            return;
+        }
+        const Qt::AspectRatioMode mode = image->Stretch() == ui::Stretch::Fill            ? Qt::IgnoreAspectRatio
+                                         : image->Stretch() == ui::Stretch::UniformToFill ? Qt::KeepAspectRatioByExpanding
+                                                                                          : Qt::KeepAspectRatio;
+        label->setPixmap(pixmap_.scaled(QSize(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height))),
+                                        mode, Qt::SmoothTransformation));
     }
 
     // Content that is text and no element (a content presenter or template-less control).
@@ -505,6 +861,39 @@ private:
         }
         contentLabel_->setText(ToQ(text));
         contentLabel_->setVisible(!text.empty());
+    }
+
+    // The document keeps line breaks as "\r", the editor as "\n": the same length either way.
+    static QString ToEditor(const std::string& text) { return ToQ(text).replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+    static std::string FromEditor(QString text) { return text.replace(QLatin1Char('\n'), QLatin1Char('\r')).toStdString(); }
+
+    void ReportRichSelection() {
+        auto* edit = static_cast<QPlainTextEdit*>(widget_);
+        auto* rich = As<ui::RichEditBox>();
+        if (syncing_ || detached_ || !rich) return;
+        const QTextCursor cursor = edit->textCursor();
+        const int start = cursor.selectionStart();
+        const int length = cursor.selectionEnd() - start;
+        auto& selection = rich->Document().Selection();
+        if (selection.Start() == start && selection.Length() == length) return;
+        syncing_ = true;
+        rich->SetSelectionFromUser(start, length);
+        syncing_ = false;
+    }
+
+    void MirrorRichSelection() {
+        auto* edit = qobject_cast<QPlainTextEdit*>(widget_);
+        auto* rich = As<ui::RichEditBox>();
+        if (!edit || !rich || syncing_) return;
+        const auto& selection = rich->Document().Selection();
+        QTextCursor cursor = edit->textCursor();
+        if (cursor.selectionStart() == selection.Start() && cursor.selectionEnd() == selection.End()) return;
+        const int size = static_cast<int>(edit->toPlainText().size());
+        syncing_ = true;
+        cursor.setPosition(std::clamp(selection.Start(), 0, size));
+        cursor.setPosition(std::clamp(selection.End(), 0, size), QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+        syncing_ = false;
     }
 
     void ReportSelection() {
@@ -540,6 +929,11 @@ private:
         case Kind::Label:
         case Kind::Icon:
         case Kind::LineEdit:
+        case Kind::Progress:
+        case Kind::RichEdit:
+        case Kind::Image:
+        case Kind::Switch:
+        case Kind::Combo:
         case Kind::Web: return result;
         case Kind::Button:
             if (dynamic_cast<ui::ICommandBarElement*>(element_.get())) return result;
@@ -612,7 +1006,11 @@ private:
         if (kind_ == Kind::Pivot) RefreshTabs();
     }
 
-    QWidget* ChildParent() const { return kind_ == Kind::Pivot ? static_cast<QWidget*>(stack_) : widget_; }
+    QWidget* ChildParent() const {
+        if (kind_ == Kind::Pivot) return stack_;
+        if (kind_ == Kind::Popup) return paneHolder_;
+        return widget_;
+    }
 
     void PlaceVisibility(const Child& child) {
         if (child.view) child.view->ApplyVisibility();
@@ -706,6 +1104,122 @@ private:
         RefreshTabs();
     }
 
+    // The tab strip goes below the pages when the pivot leaves its room at the bottom.
+    void PlaceTabs() {
+        auto* framework = As<ui::FrameworkElement>();
+        auto* layout = static_cast<QBoxLayout*>(widget_->layout());
+        const bool bottom = framework->Margin().Bottom > framework->Margin().Top;
+        const int wanted = bottom ? 1 : 0;
+        if (layout->indexOf(tabBar_) == wanted) return;
+        layout->removeWidget(tabBar_);
+        layout->insertWidget(wanted, tabBar_);
+        tabBar_->setShape(bottom ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
+    }
+
+    void ArrangeSplit() {
+        auto* split = As<ui::SplitView>();
+        auto* layout = static_cast<QGridLayout*>(widget_->layout());
+        auto* paneLayout = static_cast<QGridLayout*>(paneHolder_->layout());
+        ClearLayout(layout);
+        ClearLayout(paneLayout);
+        const ElementPtr pane = split->Pane();
+        const bool right = split->PanePlacement() == ui::SplitViewPanePlacement::Right;
+        const auto mode = split->DisplayMode();
+        const bool overlay = mode == ui::SplitViewDisplayMode::Overlay || mode == ui::SplitViewDisplayMode::CompactOverlay;
+        const bool compact =
+            mode == ui::SplitViewDisplayMode::CompactOverlay || mode == ui::SplitViewDisplayMode::CompactInline;
+        const double length = split->IsPaneOpen() ? split->OpenPaneLength() : compact ? split->CompactPaneLength() : 0;
+        const int paneColumn = right ? 1 : 0;
+        layout->setColumnStretch(paneColumn, overlay ? 1 : 0);
+        layout->setColumnStretch(1 - paneColumn, 1);
+        for (const auto& child : children_) {
+            if (!child.widget) continue;
+            if (child.element == pane) {
+                paneLayout->addWidget(child.widget, 0, 0);
+            } else if (overlay) {
+                layout->addWidget(child.widget, 0, 0, 1, 2);
+            } else {
+                layout->addWidget(child.widget, 0, 1 - paneColumn);
+            }
+            PlaceVisibility(child);
+        }
+        // Over the content, the pane sits at its side; inline, it takes its own column.
+        if (overlay) layout->addWidget(paneHolder_, 0, 0, 1, 2, right ? Qt::AlignRight : Qt::AlignLeft);
+        else layout->addWidget(paneHolder_, 0, paneColumn);
+        const int width = std::isnan(length) ? 0 : std::max(0, static_cast<int>(std::lround(length)));
+        paneHolder_->setFixedWidth(width);
+        paneHolder_->setVisible(width > 0);
+        paneHolder_->raise();
+        QPalette palette;
+        if (auto color = presenter::ColorOfBrush(split->PaneBackground(), widget_->palette().color(QPalette::Window)))
+            palette.setColor(QPalette::Window, *color);
+        paneHolder_->setPalette(palette);
+        if (overlay && split->IsPaneOpen()) StartPaneDismiss();
+        else StopPaneDismiss();
+        arranged_ = true;
+    }
+
+    // The popup's child floats in a window of its own above the view, at the place the popup
+    // holds in its parent's layout moved by the offsets; it never takes focus from the editor
+    // that opened it.
+    void ArrangePopup() {
+        auto* popup = As<ui::Popup>();
+        auto* layout = static_cast<QGridLayout*>(paneHolder_->layout());
+        ClearLayout(layout);
+        for (const auto& child : children_) {
+            if (!child.widget) continue;
+            layout->addWidget(child.widget, 0, 0);
+            PlaceVisibility(child);
+        }
+        arranged_ = true;
+        PlacePopup();
+        if (popup->IsOpen() && popup->IsLightDismissEnabled()) StartPaneDismiss();
+        else StopPaneDismiss();
+    }
+
+    void PlacePopup() {
+        auto* popup = As<ui::Popup>();
+        const bool show = popup->IsOpen() && !children_.empty() && widget_->isVisible();
+        if (!show) {
+            paneHolder_->hide();
+            return;
+        }
+        const QPoint at = widget_->mapToGlobal(QPoint(static_cast<int>(std::lround(popup->HorizontalOffset())),
+                                                      static_cast<int>(std::lround(popup->VerticalOffset()))));
+        const QSize hint = paneHolder_->sizeHint();
+        paneHolder_->resize(std::max(hint.width(), widget_->width()), std::max(hint.height(), 1));
+        paneHolder_->move(at);
+        paneHolder_->show();
+        paneHolder_->raise();
+    }
+
+    // An open pane over the content closes when the user presses anywhere else in the view.
+    void StartPaneDismiss() {
+        if (paneDismiss_) return;
+        paneDismiss_ = new EventWatcher(this, [this](QObject* target, QEvent* event) {
+            if (event->type() != QEvent::MouseButtonPress || detached_) return false;
+            // The widget under the pointer: Qt hands an ignored press on to each parent as well.
+            if (!qobject_cast<QWidget*>(target)) return false;
+            QWidget* pressed = QApplication::widgetAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            const bool inPopup = kind_ == Kind::Popup;
+            if (!pressed || (!inPopup && pressed->window() != widget_->window()) ||
+                paneHolder_->isAncestorOf(pressed) || pressed == paneHolder_)
+                return false;
+            QTimer::singleShot(0, this, [this] {
+                if (detached_) return;
+                if (auto* split = As<ui::SplitView>()) split->IsPaneOpen(false);
+                if (auto* popup = As<ui::Popup>()) popup->IsOpen(false);
+            });
+            return false;
+        });
+        qApp->installEventFilter(paneDismiss_);
+    }
+
+    void StopPaneDismiss() {
+        delete paneDismiss_;
+        paneDismiss_ = nullptr;
+    }
+
     void RefreshTabs() {
         auto* pivot = As<ui::Pivot>();
         if (!pivot || !tabBar_) return;
@@ -736,6 +1250,7 @@ public:
     QTabBar* tabBar_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QToolButton* overflow_ = nullptr;
+    QWidget* paneHolder_ = nullptr;
 
 private:
     ElementPtr element_;
@@ -746,13 +1261,30 @@ private:
     std::vector<Child> children_;
     std::vector<std::pair<std::shared_ptr<ui::PivotHeaderItem>, core::EventToken>> headerTokens_;
     core::EventToken propertyToken_, childrenToken_, focusToken_, panelToken_, rowsToken_, columnsToken_,
-        selectionToken_, primaryToken_;
+        selectionToken_, primaryToken_, itemsToken_, fullScreenToken_, richTextToken_, richSelectionToken_;
     bool subscribed_ = false;
     bool detached_ = false;
     bool syncing_ = false;
     bool inSync_ = false;
     bool pendingSync_ = false;
     bool arranged_ = false;
+    QTimer* holdTimer_ = nullptr;
+    QPointF holdAt_;
+    bool holding_ = false;
+    QObject* paneDismiss_ = nullptr;
+    bool madeFullScreen_ = false;
+    bool dropDownShown_ = false;
+    std::shared_ptr<ui::BitmapImage> bitmap_;
+    core::EventToken bitmapToken_;
+    const ui::BitmapImage* loadedBitmap_ = nullptr;
+    std::string loadedKey_;
+    int imageGeneration_ = 0;
+    QPixmap pixmap_;
+    std::vector<std::pair<std::shared_ptr<ui::Brush>, core::EventToken>> brushTokens_;
+    std::vector<std::shared_ptr<ui::Brush>> brushes_;
+    std::vector<std::pair<std::shared_ptr<ui::XamlCompositionBrushBase>, core::EventToken>> compositionTokens_;
+    bool paletteSet_ = false;
+    QPalette appliedPalette_;
 };
 
 QGridLayout* OverlayLayout(QWidget* widget) {
@@ -768,16 +1300,64 @@ QWidget* Build(const ElementPtr& element, View* parentView, QWidget* parentWidge
     QTabBar* tabBar = nullptr;
     QStackedWidget* stack = nullptr;
     QToolButton* overflow = nullptr;
+    QWidget* paneHolder = nullptr;
     ui::UIElement* raw = element.get();
     if (dynamic_cast<ui::TextBlock*>(raw)) {
         widget = new QLabel(parentWidget);
         kind = View::Kind::Label;
+    } else if (dynamic_cast<ui::Image*>(raw)) {
+        auto* label = new QLabel(parentWidget);
+        label->setAlignment(Qt::AlignCenter);
+        widget = label;
+        kind = View::Kind::Image;
     } else if (dynamic_cast<ui::IconElement*>(raw)) {
         widget = new QLabel(parentWidget);
         kind = View::Kind::Icon;
+    } else if (dynamic_cast<ui::RichEditBox*>(raw)) {
+        auto* edit = new QPlainTextEdit(parentWidget);
+        edit->setTabChangesFocus(true);
+        widget = edit;
+        kind = View::Kind::RichEdit;
     } else if (dynamic_cast<ui::TextBox*>(raw)) {
         widget = new QLineEdit(parentWidget);
         kind = View::Kind::LineEdit;
+    } else if (dynamic_cast<ui::CheckBox*>(raw)) {
+        widget = new QCheckBox(parentWidget);
+        kind = View::Kind::Button;
+    } else if (dynamic_cast<ui::RadioButton*>(raw)) {
+        auto* radio = new QRadioButton(parentWidget);
+        radio->setAutoExclusive(false);  // the model's groups decide what unchecks
+        widget = radio;
+        kind = View::Kind::Button;
+    } else if (dynamic_cast<ui::ToggleSwitch*>(raw)) {
+        widget = new QCheckBox(parentWidget);
+        kind = View::Kind::Switch;
+    } else if (dynamic_cast<ui::ProgressRing*>(raw)) {
+        auto* bar = new QProgressBar(parentWidget);
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        widget = bar;
+        kind = View::Kind::Progress;
+    } else if (dynamic_cast<ui::ComboBox*>(raw)) {
+        widget = new DropDown(parentWidget);
+        kind = View::Kind::Combo;
+    } else if (dynamic_cast<ui::Popup*>(raw)) {
+        widget = new QWidget(parentWidget);
+        paneHolder = new QFrame(widget, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        paneHolder->setObjectName(QStringLiteral("PopupWindow"));
+        paneHolder->setAttribute(Qt::WA_ShowWithoutActivating);
+        paneHolder->setAutoFillBackground(true);
+        static_cast<QFrame*>(paneHolder)->setFrameShape(QFrame::StyledPanel);
+        OverlayLayout(paneHolder);
+        kind = View::Kind::Popup;
+    } else if (dynamic_cast<ui::SplitView*>(raw)) {
+        widget = new QWidget(parentWidget);
+        OverlayLayout(widget);
+        paneHolder = new QWidget(widget);
+        paneHolder->setObjectName(QStringLiteral("SplitViewPane"));
+        paneHolder->setAutoFillBackground(true);
+        OverlayLayout(paneHolder);
+        kind = View::Kind::Split;
     } else if (dynamic_cast<ui::ButtonBase*>(raw)) {
         if (dynamic_cast<ui::ICommandBarElement*>(raw)) {
             auto* tool = new QToolButton(parentWidget);
@@ -821,25 +1401,7 @@ QWidget* Build(const ElementPtr& element, View* parentView, QWidget* parentWidge
         std::weak_ptr<ui::UIElement> weak = element;
         QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, bar, weak] {
             menu->clear();
-            auto alive = weak.lock();
-            if (!alive) return;
-            for (std::uint32_t i = 0; i < bar->SecondaryCommands().Size(); ++i) {
-                ElementPtr command = bar->SecondaryCommands().GetAt(i);
-                if (!command || command->Visibility() != ui::Visibility::Visible) continue;
-                if (auto app = std::dynamic_pointer_cast<ui::AppBarButton>(command)) {
-                    QAction* action = menu->addAction(ToQ(app->Label()));
-                    action->setEnabled(app->IsEnabled());
-                    QObject::connect(action, &QAction::triggered, menu, [app] { app->RaiseClick(); });
-                } else if (auto toggle = std::dynamic_pointer_cast<ui::AppBarToggleButton>(command)) {
-                    QAction* action = menu->addAction(ToQ(toggle->Label()));
-                    action->setCheckable(true);
-                    action->setChecked(toggle->IsChecked());
-                    action->setEnabled(toggle->IsEnabled());
-                    QObject::connect(action, &QAction::triggered, menu, [toggle] { toggle->RaiseClick(); });
-                } else if (std::dynamic_pointer_cast<ui::AppBarSeparator>(command)) {
-                    menu->addSeparator();
-                }
-            }
+            if (auto alive = weak.lock()) FillCommands(menu, bar->SecondaryCommands());
         });
         kind = View::Kind::CommandBar;
     } else if (dynamic_cast<ui::Grid*>(raw)) {
@@ -872,236 +1434,57 @@ QWidget* Build(const ElementPtr& element, View* parentView, QWidget* parentWidge
     view->tabBar_ = tabBar;
     view->stack_ = stack;
     view->overflow_ = overflow;
+    view->paneHolder_ = paneHolder;
     view->Start();
     return widget;
 }
 
 
-// The widget that shows `element`, if one does.
-QWidget* WidgetOf(const ElementPtr& element) {
+}  // namespace
+
+QWidget* presenter::WidgetOf(const ElementPtr& element) {
     if (!element) return nullptr;
     for (const auto& [widget, view] : View::Registry())
         if (view->Element() == element && widget->isVisible()) return const_cast<QWidget*>(widget);
     return nullptr;
 }
 
-QWidget* AnyWindow() {
+QWidget* presenter::AnyWindow() {
     if (QWidget* active = QApplication::activeWindow()) return active;
     for (const auto& [widget, view] : View::Registry())
         if (widget->isVisible()) return widget->window();
     return nullptr;
 }
 
-// Where a flyout opens, in global coordinates.
-QPoint AnchorOf(const ui::FlyoutBase& flyout) {
-    const ui::FlyoutShowOptions& options = flyout.ShownOptions();
-    QWidget* target = WidgetOf(flyout.Target());
-    QWidget* base = target ? target : AnyWindow();
-    if (!base) return QPoint(0, 0);
-    if (options.Position)
-        return base->mapToGlobal(QPoint(static_cast<int>(options.Position->X), static_cast<int>(options.Position->Y)));
-    if (!target) return base->mapToGlobal(QPoint(0, 0));
-    switch (flyout.EffectivePlacement()) {
-    case ui::FlyoutPlacementMode::Top:
-    case ui::FlyoutPlacementMode::TopEdgeAlignedLeft:
-    case ui::FlyoutPlacementMode::TopEdgeAlignedRight: return target->mapToGlobal(QPoint(0, 0));
-    case ui::FlyoutPlacementMode::Right:
-    case ui::FlyoutPlacementMode::RightEdgeAlignedTop:
-    case ui::FlyoutPlacementMode::RightEdgeAlignedBottom: return target->mapToGlobal(QPoint(target->width(), 0));
-    default: return target->mapToGlobal(QPoint(0, target->height()));
-    }
+namespace {
+
+// A key pressed while no widget has focus goes to the window itself: the presented tree still
+// gets it, so that its accelerators work before anything was focused.
+void WatchUnfocusedKeys() {
+    static QPointer<EventWatcher> watcher;
+    if (watcher || !qApp) return;
+    watcher = new EventWatcher(qApp, [](QObject* target, QEvent* event) {
+        if (event->type() != QEvent::KeyPress || QApplication::focusWidget()) return false;
+        auto* window = qobject_cast<QWidget*>(target);
+        if (!window || !window->isWindow()) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const ui::VirtualKey virtualKey = KeyOf(key->key());
+        if (virtualKey == ui::VirtualKey::None) return false;
+        for (const auto& [widget, view] : View::Registry()) {
+            if (!view->IsRoot() || widget->window() != window || !widget->isVisible()) continue;
+            const ElementPtr element = view->Element();
+            return element->RaiseKeyDown(virtualKey, ModifiersOf(key->modifiers()));
+        }
+        return false;
+    });
+    qApp->installEventFilter(watcher);
 }
-
-void FillMenu(QMenu* menu, const ui::MenuFlyoutItemCollection& items) {
-    for (std::uint32_t i = 0; i < items.Size(); ++i) {
-        const auto& item = items.GetAt(i);
-        if (!item || item->Visibility() != ui::Visibility::Visible) continue;
-        if (std::dynamic_pointer_cast<ui::MenuFlyoutSeparator>(item)) {
-            menu->addSeparator();
-        } else if (auto sub = std::dynamic_pointer_cast<ui::MenuFlyoutSubItem>(item)) {
-            QMenu* child = menu->addMenu(ToQ(sub->Text()));
-            child->setEnabled(sub->IsEnabled());
-            FillMenu(child, sub->Items());
-        } else if (auto entry = std::dynamic_pointer_cast<ui::MenuFlyoutItem>(item)) {
-            QAction* action = menu->addAction(ToQ(entry->Text()));
-            action->setEnabled(entry->IsEnabled());
-            if (auto toggle = std::dynamic_pointer_cast<ui::ToggleMenuFlyoutItem>(entry)) {
-                action->setCheckable(true);
-                action->setChecked(toggle->IsChecked());
-            }
-            if (!entry->KeyboardAcceleratorTextOverride().empty())
-                action->setText(action->text() + QLatin1Char('\t') + ToQ(entry->KeyboardAcceleratorTextOverride()));
-            QObject::connect(action, &QAction::triggered, action, [entry] { entry->Invoke(); });
-        }
-    }
-}
-
-// Follows which flyouts the model has open and shows each as a popup menu or popup window.
-class FlyoutPopups {
-public:
-    static FlyoutPopups& Instance() {
-        static FlyoutPopups popups;
-        return popups;
-    }
-
-private:
-    struct Shown {
-        std::weak_ptr<ui::FlyoutBase> flyout;
-        QPointer<QWidget> popup;
-    };
-
-    FlyoutPopups() {
-        ui::FlyoutBase::OpenFlyoutsChanged() +=
-            [this](const std::shared_ptr<core::CoreDispatcher>& view) { Sync(view); };
-    }
-
-    void Sync(const std::shared_ptr<core::CoreDispatcher>& view) {
-        const auto open = ui::FlyoutBase::GetOpenFlyouts(view);
-        for (auto it = shown_.begin(); it != shown_.end();) {
-            auto flyout = it->flyout.lock();
-            const bool stillOpen = flyout && std::find(open.begin(), open.end(), flyout) != open.end();
-            if (stillOpen && it->popup) {
-                ++it;
-                continue;
-            }
-            if (flyout && flyout->View() != view && it->popup) {
-                ++it;
-                continue;
-            }
-            if (QWidget* popup = it->popup) {
-                popup->setProperty("brivelClosedByModel", true);
-                popup->hide();
-                popup->deleteLater();
-            }
-            it = shown_.erase(it);
-        }
-        for (const auto& flyout : open) {
-            const bool known = std::any_of(shown_.begin(), shown_.end(),
-                                           [&](const Shown& shown) { return shown.flyout.lock() == flyout; });
-            if (!known) Open(flyout);
-        }
-    }
-
-    void Open(const std::shared_ptr<ui::FlyoutBase>& flyout) {
-        QWidget* popup = nullptr;
-        const QPoint at = AnchorOf(*flyout);
-        if (auto menu = std::dynamic_pointer_cast<ui::MenuFlyout>(flyout)) {
-            auto* qmenu = new QMenu(AnyWindow());
-            FillMenu(qmenu, menu->Items());
-            qmenu->popup(at);
-            popup = qmenu;
-        } else if (auto content = std::dynamic_pointer_cast<ui::Flyout>(flyout)) {
-            auto* frame = new QFrame(AnyWindow(), Qt::Popup);
-            frame->setFrameShape(QFrame::StyledPanel);
-            auto* layout = new QGridLayout(frame);
-            if (content->Content()) layout->addWidget(Presenter::Present(content->Content(), frame), 0, 0);
-            frame->adjustSize();
-            frame->move(at);
-            frame->show();
-            popup = frame;
-        } else {
-            return;
-        }
-        popup->setAttribute(Qt::WA_DeleteOnClose, false);
-        // Light dismiss: the popup went away by itself. Later, so that a chosen entry's action
-        // runs while the flyout is still open.
-        std::weak_ptr<ui::FlyoutBase> weak = flyout;
-        popup->installEventFilter(new HideWatcher(popup, [weak, popup] {
-            if (popup->property("brivelClosedByModel").toBool()) return;
-            QTimer::singleShot(0, popup, [weak] {
-                if (auto alive = weak.lock(); alive && alive->IsOpen()) alive->Hide();
-            });
-        }));
-        shown_.push_back(Shown{flyout, popup});
-    }
-
-    class HideWatcher : public QObject {
-    public:
-        HideWatcher(QObject* parent, std::function<void()> hidden) : QObject(parent), hidden_(std::move(hidden)) {}
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Hide) hidden_();
-            return false;
-        }
-
-    private:
-        std::function<void()> hidden_;
-    };
-
-    std::vector<Shown> shown_;
-};
-
-// Content dialogs as window-modal dialogs: their title, content and up to three buttons.
-class QtContentDialogBackend final : public ui::ContentDialogBackend {
-public:
-    void Show(const std::shared_ptr<ui::ContentDialog>& dialog) override {
-        auto* window = new QDialog(AnyWindow());
-        window->setWindowTitle(ToQ(dialog->TitleText()));
-        window->setWindowModality(Qt::WindowModal);
-        auto* layout = new QVBoxLayout(window);
-        if (!dialog->TitleText().empty()) {
-            auto* title = new QLabel(ToQ(dialog->TitleText()), window);
-            QFont font = title->font();
-            font.setBold(true);
-            title->setFont(font);
-            layout->addWidget(title);
-        }
-        if (auto content = dialog->ContentElement()) {
-            layout->addWidget(Presenter::Present(content, window), 1);
-        } else if (!dialog->ContentText().empty()) {
-            auto* text = new QLabel(ToQ(dialog->ContentText()), window);
-            text->setWordWrap(true);
-            layout->addWidget(text, 1);
-        }
-        auto* buttons = new QDialogButtonBox(window);
-        std::weak_ptr<ui::ContentDialog> weak = dialog;
-        const auto add = [&](const std::string& text, ui::ContentDialogButton which, bool enabled) {
-            if (text.empty()) return;
-            QPushButton* button = buttons->addButton(ToQ(text), QDialogButtonBox::ActionRole);
-            button->setEnabled(enabled);
-            button->setObjectName(which == ui::ContentDialogButton::Primary     ? QStringLiteral("PrimaryButton")
-                                  : which == ui::ContentDialogButton::Secondary ? QStringLiteral("SecondaryButton")
-                                                                                : QStringLiteral("CloseButton"));
-            if (dialog->DefaultButton() == which) button->setDefault(true);
-            QObject::connect(button, &QPushButton::clicked, window, [weak, which] {
-                if (auto alive = weak.lock()) alive->PressButton(which);
-            });
-        };
-        add(dialog->PrimaryButtonText(), ui::ContentDialogButton::Primary, dialog->IsPrimaryButtonEnabled());
-        add(dialog->SecondaryButtonText(), ui::ContentDialogButton::Secondary, dialog->IsSecondaryButtonEnabled());
-        add(dialog->CloseButtonText(), ui::ContentDialogButton::Close, true);
-        layout->addWidget(buttons);
-        // Escape or the window's close button: the dialog closes as by Hide (a handler may refuse).
-        QObject::connect(window, &QDialog::rejected, window, [weak, window] {
-            auto alive = weak.lock();
-            if (!alive || !alive->IsOpen() || window->property("brivelClosedByModel").toBool()) return;
-            alive->Hide();
-            if (alive->IsOpen()) window->open();
-        });
-        windows_[dialog.get()] = window;
-        window->open();
-    }
-
-    void Hide(const ui::ContentDialog& dialog) override {
-        auto found = windows_.find(&dialog);
-        if (found == windows_.end()) return;
-        if (QDialog* window = found->second) {
-            window->setProperty("brivelClosedByModel", true);
-            window->hide();
-            window->deleteLater();
-        }
-        windows_.erase(found);
-    }
-
-private:
-    std::unordered_map<const ui::ContentDialog*, QPointer<QDialog>> windows_;
-};
 
 }  // namespace
 
 QWidget* Presenter::Present(const ui::ElementPtr& root, QWidget* parent) {
-    FlyoutPopups::Instance();
+    WatchFlyouts();
+    WatchUnfocusedKeys();
     if (!root) return new QWidget(parent);
     QWidget* widget = Build(root, nullptr, parent);
     if (root->Visibility() != ui::Visibility::Visible) widget->hide();
@@ -1111,7 +1494,7 @@ QWidget* Presenter::Present(const ui::ElementPtr& root, QWidget* parent) {
 void Presenter::SetWebViewWidgetProvider(WebViewWidgetProvider provider) { Provider() = std::move(provider); }
 
 std::shared_ptr<ui::ContentDialogBackend> Presenter::MakeContentDialogBackend() {
-    return std::make_shared<QtContentDialogBackend>();
+    return MakeDialogBackend();
 }
 
 }  // namespace platform::qt

@@ -1,0 +1,314 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/qt/presenter/Presenter.h"
+#include "platform/qt/presenter/PresenterSupport.h"
+#include "platform/ui/controls/AppBarButton.h"
+#include "platform/ui/flyouts/CommandBarFlyout.h"
+#include "platform/ui/flyouts/ContentDialog.h"
+#include "platform/ui/flyouts/Flyout.h"
+#include "platform/ui/flyouts/MenuFlyout.h"
+#include "platform/ui/flyouts/MenuFlyoutItem.h"
+
+namespace platform::qt::presenter {
+
+namespace {
+
+using ui::ElementPtr;
+
+// Where a flyout opens, in global coordinates.
+QPoint AnchorOf(const ui::FlyoutBase& flyout) {
+    const ui::FlyoutShowOptions& options = flyout.ShownOptions();
+    QWidget* target = WidgetOf(flyout.Target());
+    QWidget* base = target ? target : AnyWindow();
+    if (!base) return QPoint(0, 0);
+    if (options.Position)
+        return base->mapToGlobal(QPoint(static_cast<int>(options.Position->X), static_cast<int>(options.Position->Y)));
+    if (!target) return base->mapToGlobal(QPoint(0, 0));
+    switch (flyout.EffectivePlacement()) {
+    case ui::FlyoutPlacementMode::Top:
+    case ui::FlyoutPlacementMode::TopEdgeAlignedLeft:
+    case ui::FlyoutPlacementMode::TopEdgeAlignedRight: return target->mapToGlobal(QPoint(0, 0));
+    case ui::FlyoutPlacementMode::Right:
+    case ui::FlyoutPlacementMode::RightEdgeAlignedTop:
+    case ui::FlyoutPlacementMode::RightEdgeAlignedBottom: return target->mapToGlobal(QPoint(target->width(), 0));
+    default: return target->mapToGlobal(QPoint(0, target->height()));
+    }
+}
+
+void FillMenu(QMenu* menu, const ui::MenuFlyoutItemCollection& items) {
+    for (std::uint32_t i = 0; i < items.Size(); ++i) {
+        const auto& item = items.GetAt(i);
+        if (!item || item->Visibility() != ui::Visibility::Visible) continue;
+        if (std::dynamic_pointer_cast<ui::MenuFlyoutSeparator>(item)) {
+            menu->addSeparator();
+        } else if (auto sub = std::dynamic_pointer_cast<ui::MenuFlyoutSubItem>(item)) {
+            QMenu* child = menu->addMenu(ToQ(sub->Text()));
+            child->setEnabled(sub->IsEnabled());
+            FillMenu(child, sub->Items());
+        } else if (auto entry = std::dynamic_pointer_cast<ui::MenuFlyoutItem>(item)) {
+            QAction* action = menu->addAction(ToQ(entry->Text()));
+            action->setEnabled(entry->IsEnabled());
+            if (auto toggle = std::dynamic_pointer_cast<ui::ToggleMenuFlyoutItem>(entry)) {
+                action->setCheckable(true);
+                action->setChecked(toggle->IsChecked());
+            }
+            if (!entry->KeyboardAcceleratorTextOverride().empty())
+                action->setText(action->text() + QLatin1Char('\t') + ToQ(entry->KeyboardAcceleratorTextOverride()));
+            QObject::connect(action, &QAction::triggered, action, [entry] { entry->Invoke(); });
+        }
+    }
+}
+
+// A row of the primary commands, and the secondary ones behind "…".
+QWidget* CommandRow(const std::shared_ptr<ui::CommandBarFlyout>& flyout) {
+    auto* frame = new QFrame(AnyWindow(), Qt::Popup);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    std::weak_ptr<ui::CommandBarFlyout> weak = flyout;
+    // A command's click closes the flyout, after the click has run.
+    const auto closeLater = [weak, frame] {
+        QTimer::singleShot(0, frame, [weak] {
+            if (auto alive = weak.lock(); alive && alive->IsOpen()) alive->Hide();
+        });
+    };
+    for (std::uint32_t i = 0; i < flyout->PrimaryCommands().Size(); ++i) {
+        const ElementPtr command = flyout->PrimaryCommands().GetAt(i);
+        if (!command) continue;
+        QWidget* widget = Presenter::Present(command, frame);
+        layout->addWidget(widget);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && std::dynamic_pointer_cast<ui::AppBarButton>(command))
+            QObject::connect(button, &QAbstractButton::clicked, frame, closeLater);
+    }
+    if (flyout->SecondaryCommands().Size() > 0) {
+        auto* more = new QToolButton(frame);
+        more->setObjectName(QStringLiteral("MoreButton"));
+        more->setText(QStringLiteral("\u2026"));
+        more->setAutoRaise(true);
+        more->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(more);
+        more->setMenu(menu);
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, weak] {
+            menu->clear();
+            if (auto alive = weak.lock()) FillCommands(menu, alive->SecondaryCommands());
+        });
+        QObject::connect(menu, &QMenu::triggered, frame, closeLater);
+        layout->addWidget(more);
+    }
+    return frame;
+}
+
+// Follows which flyouts the model has open and shows each as a popup menu or popup window.
+class FlyoutPopups {
+public:
+    static FlyoutPopups& Instance() {
+        static FlyoutPopups popups;
+        return popups;
+    }
+
+private:
+    struct Shown {
+        std::weak_ptr<ui::FlyoutBase> flyout;
+        QPointer<QWidget> popup;
+    };
+
+    FlyoutPopups() {
+        ui::FlyoutBase::OpenFlyoutsChanged() +=
+            [this](const std::shared_ptr<core::CoreDispatcher>& view) { Sync(view); };
+    }
+
+    void Sync(const std::shared_ptr<core::CoreDispatcher>& view) {
+        const auto open = ui::FlyoutBase::GetOpenFlyouts(view);
+        for (auto it = shown_.begin(); it != shown_.end();) {
+            auto flyout = it->flyout.lock();
+            const bool stillOpen = flyout && std::find(open.begin(), open.end(), flyout) != open.end();
+            if (stillOpen && it->popup) {
+                ++it;
+                continue;
+            }
+            if (flyout && flyout->View() != view && it->popup) {
+                ++it;
+                continue;
+            }
+            if (QWidget* popup = it->popup) {
+                popup->setProperty("brivelClosedByModel", true);
+                popup->hide();
+                popup->deleteLater();
+            }
+            it = shown_.erase(it);
+        }
+        for (const auto& flyout : open) {
+            const bool known = std::any_of(shown_.begin(), shown_.end(),
+                                           [&](const Shown& shown) { return shown.flyout.lock() == flyout; });
+            if (!known) Open(flyout);
+        }
+    }
+
+    void Open(const std::shared_ptr<ui::FlyoutBase>& flyout) {
+        QWidget* popup = nullptr;
+        const QPoint at = AnchorOf(*flyout);
+        if (auto menu = std::dynamic_pointer_cast<ui::MenuFlyout>(flyout)) {
+            auto* qmenu = new QMenu(AnyWindow());
+            FillMenu(qmenu, menu->Items());
+            qmenu->popup(at);
+            popup = qmenu;
+        } else if (auto content = std::dynamic_pointer_cast<ui::Flyout>(flyout)) {
+            auto* frame = new QFrame(AnyWindow(), Qt::Popup);
+            frame->setFrameShape(QFrame::StyledPanel);
+            auto* layout = new QGridLayout(frame);
+            if (content->Content()) layout->addWidget(Presenter::Present(content->Content(), frame), 0, 0);
+            frame->adjustSize();
+            frame->move(at);
+            frame->show();
+            popup = frame;
+        } else if (auto bar = std::dynamic_pointer_cast<ui::CommandBarFlyout>(flyout)) {
+            popup = CommandRow(bar);
+            popup->adjustSize();
+            popup->move(at);
+            popup->show();
+        } else {
+            return;
+        }
+        popup->setAttribute(Qt::WA_DeleteOnClose, false);
+        // Light dismiss: the popup went away by itself. Later, so that a chosen entry's action
+        // runs while the flyout is still open.
+        std::weak_ptr<ui::FlyoutBase> weak = flyout;
+        popup->installEventFilter(new HideWatcher(popup, [weak, popup] {
+            if (popup->property("brivelClosedByModel").toBool()) return;
+            QTimer::singleShot(0, popup, [weak] {
+                if (auto alive = weak.lock(); alive && alive->IsOpen()) alive->Hide();
+            });
+        }));
+        shown_.push_back(Shown{flyout, popup});
+    }
+
+    class HideWatcher : public QObject {
+    public:
+        HideWatcher(QObject* parent, std::function<void()> hidden) : QObject(parent), hidden_(std::move(hidden)) {}
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Hide) hidden_();
+            return false;
+        }
+
+    private:
+        std::function<void()> hidden_;
+    };
+
+    std::vector<Shown> shown_;
+};
+
+// Content dialogs as window-modal dialogs: their title, content and up to three buttons.
+class QtContentDialogBackend final : public ui::ContentDialogBackend {
+public:
+    void Show(const std::shared_ptr<ui::ContentDialog>& dialog) override {
+        auto* window = new QDialog(AnyWindow());
+        window->setWindowTitle(ToQ(dialog->TitleText()));
+        window->setWindowModality(Qt::WindowModal);
+        auto* layout = new QVBoxLayout(window);
+        if (!dialog->TitleText().empty()) {
+            auto* title = new QLabel(ToQ(dialog->TitleText()), window);
+            QFont font = title->font();
+            font.setBold(true);
+            title->setFont(font);
+            layout->addWidget(title);
+        }
+        if (auto content = dialog->ContentElement()) {
+            layout->addWidget(Presenter::Present(content, window), 1);
+        } else if (!dialog->ContentText().empty()) {
+            auto* text = new QLabel(ToQ(dialog->ContentText()), window);
+            text->setWordWrap(true);
+            layout->addWidget(text, 1);
+        }
+        auto* buttons = new QDialogButtonBox(window);
+        std::weak_ptr<ui::ContentDialog> weak = dialog;
+        const auto add = [&](const std::string& text, ui::ContentDialogButton which, bool enabled) {
+            if (text.empty()) return;
+            QPushButton* button = buttons->addButton(ToQ(text), QDialogButtonBox::ActionRole);
+            button->setEnabled(enabled);
+            button->setObjectName(which == ui::ContentDialogButton::Primary     ? QStringLiteral("PrimaryButton")
+                                  : which == ui::ContentDialogButton::Secondary ? QStringLiteral("SecondaryButton")
+                                                                                : QStringLiteral("CloseButton"));
+            if (dialog->DefaultButton() == which) button->setDefault(true);
+            QObject::connect(button, &QPushButton::clicked, window, [weak, which] {
+                if (auto alive = weak.lock()) alive->PressButton(which);
+            });
+        };
+        add(dialog->PrimaryButtonText(), ui::ContentDialogButton::Primary, dialog->IsPrimaryButtonEnabled());
+        add(dialog->SecondaryButtonText(), ui::ContentDialogButton::Secondary, dialog->IsSecondaryButtonEnabled());
+        add(dialog->CloseButtonText(), ui::ContentDialogButton::Close, true);
+        layout->addWidget(buttons);
+        // Escape or the window's close button: the dialog closes as by Hide (a handler may refuse).
+        QObject::connect(window, &QDialog::rejected, window, [weak, window] {
+            auto alive = weak.lock();
+            if (!alive || !alive->IsOpen() || window->property("brivelClosedByModel").toBool()) return;
+            alive->Hide();
+            if (alive->IsOpen()) window->open();
+        });
+        windows_[dialog.get()] = window;
+        window->open();
+    }
+
+    void Hide(const ui::ContentDialog& dialog) override {
+        auto found = windows_.find(&dialog);
+        if (found == windows_.end()) return;
+        if (QDialog* window = found->second) {
+            window->setProperty("brivelClosedByModel", true);
+            window->hide();
+            window->deleteLater();
+        }
+        windows_.erase(found);
+    }
+
+private:
+    std::unordered_map<const ui::ContentDialog*, QPointer<QDialog>> windows_;
+};
+
+
+}  // namespace
+
+void FillCommands(QMenu* menu, const ui::ObservableVector<ui::ElementPtr>& commands) {
+    for (std::uint32_t i = 0; i < commands.Size(); ++i) {
+        ElementPtr command = commands.GetAt(i);
+        if (!command || command->Visibility() != ui::Visibility::Visible) continue;
+        if (auto app = std::dynamic_pointer_cast<ui::AppBarButton>(command)) {
+            QAction* action = menu->addAction(ToQ(app->Label()));
+            action->setEnabled(app->IsEnabled());
+            QObject::connect(action, &QAction::triggered, menu, [app] { app->RaiseClick(); });
+        } else if (auto toggle = std::dynamic_pointer_cast<ui::AppBarToggleButton>(command)) {
+            QAction* action = menu->addAction(ToQ(toggle->Label()));
+            action->setCheckable(true);
+            action->setChecked(toggle->IsChecked());
+            action->setEnabled(toggle->IsEnabled());
+            QObject::connect(action, &QAction::triggered, menu, [toggle] { toggle->RaiseClick(); });
+        } else if (std::dynamic_pointer_cast<ui::AppBarSeparator>(command)) {
+            menu->addSeparator();
+        }
+    }
+}
+
+void WatchFlyouts() { FlyoutPopups::Instance(); }
+
+std::shared_ptr<ui::ContentDialogBackend> MakeDialogBackend() { return std::make_shared<QtContentDialogBackend>(); }
+
+}  // namespace platform::qt::presenter

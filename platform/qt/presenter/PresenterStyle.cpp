@@ -1,0 +1,50 @@
+#include "platform/qt/presenter/PresenterStyle.h"
+
+#include "platform/ui/views/XamlCompositionBrushBase.h"
+
+namespace platform::qt::presenter {
+
+QColor ToQColor(const ui::Color& color) { return QColor(color.R, color.G, color.B, color.A); }
+
+std::optional<QColor> ColorOfBrush(const std::shared_ptr<ui::Brush>& brush, const QColor& window) {
+    if (!brush) return std::nullopt;
+    const QColor color = ToQColor(brush->RepresentativeColor());
+    auto* composed = dynamic_cast<const ui::XamlCompositionBrushBase*>(brush.get());
+    if (composed && composed->CompositionBrush() && color.alpha() == 0) {
+        // Blur and backdrop cannot be drawn here: a light veil over the window colour instead.
+        QColor tint = window;
+        tint.setAlpha(204);
+        return tint;
+    }
+    return color;
+}
+
+QPalette ThemePalette(ui::ElementTheme theme) {
+    const bool dark = theme == ui::ElementTheme::Dark;
+    const QColor window = dark ? QColor(0x20, 0x20, 0x20) : QColor(0xf3, 0xf3, 0xf3);
+    const QColor base = dark ? QColor(0x2b, 0x2b, 0x2b) : QColor(0xff, 0xff, 0xff);
+    const QColor button = dark ? QColor(0x2d, 0x2d, 0x2d) : QColor(0xfb, 0xfb, 0xfb);
+    const QColor text = dark ? QColor(0xff, 0xff, 0xff) : QColor(0x00, 0x00, 0x00);
+    const QColor disabled = dark ? QColor(0x78, 0x78, 0x78) : QColor(0xa0, 0xa0, 0xa0);
+    const QColor accent(0x00, 0x78, 0xd4);
+    QPalette palette(button, window);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor foreground = group == QPalette::Disabled ? disabled : text;
+        palette.setColor(group, QPalette::Window, window);
+        palette.setColor(group, QPalette::WindowText, foreground);
+        palette.setColor(group, QPalette::Base, base);
+        palette.setColor(group, QPalette::AlternateBase, window);
+        palette.setColor(group, QPalette::Text, foreground);
+        palette.setColor(group, QPalette::Button, button);
+        palette.setColor(group, QPalette::ButtonText, foreground);
+        palette.setColor(group, QPalette::PlaceholderText, disabled);
+        palette.setColor(group, QPalette::ToolTipBase, base);
+        palette.setColor(group, QPalette::ToolTipText, text);
+        palette.setColor(group, QPalette::Highlight, accent);
+        palette.setColor(group, QPalette::HighlightedText, QColor(Qt::white));
+        palette.setColor(group, QPalette::Link, dark ? QColor(0x99, 0xeb, 0xff) : QColor(0x00, 0x5a, 0x9e));
+    }
+    return palette;
+}
+
+}  // namespace platform::qt::presenter
