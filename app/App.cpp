@@ -12,6 +12,7 @@
 #include "platform/core/ApiInformation.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Errors.h"
+#include "platform/core/EventLog.h"
 #include "platform/storage/AccessCache.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/storage/JumpList.h"
@@ -137,7 +138,7 @@ int Program::Main(int argc, char** argv) {
         app::Application::Start([] { return std::make_shared<App>(); }, std::move(parsed.Activation));
         return 0;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "brivel: %s\n", e.what());
+        platform::core::EventLog::Warning(e.what());
         return 1;
     }
 }

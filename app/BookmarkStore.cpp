@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <iostream>
+#include <string>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -14,6 +14,7 @@
 #include "platform/core/Backend.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/ThreadPool.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/storage/FileIO.h"
@@ -191,12 +192,13 @@ IAsyncOperation<BookmarkList> ReadCurrent(StorageFolder folder) {
         keepFailure = std::current_exception();
     }
     if (keepFailure) {
-        std::cerr << "brivel: bookmarks file '" << path.string() << "' is damaged (" << problem
-                  << ") and could not be kept aside (" << Describe(keepFailure) << "); it is left as it is\n";
+        platform::core::EventLog::Warning("bookmarks file '" + path.string() + "' is damaged (" + problem +
+                                          ") and could not be kept aside (" + Describe(keepFailure) +
+                                          "); it is left as it is");
         std::rethrow_exception(keepFailure);
     }
-    std::cerr << "brivel: bookmarks file '" << path.string() << "' is damaged (" << problem << "); kept as '"
-              << kept->Path() << "', starting with no bookmarks\n";
+    platform::core::EventLog::Warning("bookmarks file '" + path.string() + "' is damaged (" + problem + "); kept as '" +
+                                      kept->Path() + "', starting with no bookmarks");
     auto create = CreateEmpty(folder);
     co_await create;
     co_return BookmarkList{};
@@ -210,8 +212,8 @@ IAsyncOperation<BookmarkList> LoadJob(StorageFolder folder) {
     } catch (...) {
         failure = std::current_exception();
     }
-    std::cerr << "brivel: bookmarks file '" << (folder.FileSystemPath() / kFileName).string() << "' cannot be used ("
-              << Describe(failure) << "); showing no bookmarks\n";
+    platform::core::EventLog::Warning("bookmarks file '" + (folder.FileSystemPath() / kFileName).string() +
+                                      "' cannot be used (" + Describe(failure) + "); showing no bookmarks");
     co_return BookmarkList{};
 }
 

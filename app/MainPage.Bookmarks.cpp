@@ -7,13 +7,13 @@
 // a copy of the file, and its change handler has nothing to write.
 #include <cstdint>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "app/BookmarkStore.h"
 #include "app/MainPage.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "platform/net/HttpRequestMessage.h"
 #include "platform/net/HttpResponseMessage.h"
@@ -55,7 +55,7 @@ void ReportFailure(std::string_view what, const std::exception_ptr& failure) {
         reason = error.what();
     } catch (...) {
     }
-    std::cerr << "brivel: " << what << ": " << reason << '\n';
+    platform::core::EventLog::Warning(std::string(what) + ": " + reason);
 }
 
 // Both star commands wait while one of their changes is on its way, so that a second click

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/Item.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/MemoryManager.h"
 #include "platform/ui/items/BindableProperties.h"
 #include "platform/ui/items/ValueBox.h"
@@ -109,19 +110,28 @@ void WebViewPivot::OnPropertyChanged(const ui::DependencyProperty& property, con
 }
 
 void WebViewPivot::FollowItems() {
+    using platform::core::EventLog;
     std::vector<Held> next;
+    std::vector<std::int64_t> added;  // positions in `next`
     next.reserve(Items().Size());
     for (const auto& item : Items()) {
         auto tab = ui::UnboxValue<std::shared_ptr<WebViewPivotItem>>(item);
         if (!tab) continue;
         const auto before = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.Tab == tab.get(); });
         const bool accounted = before != held_.end() && before->Accounted;
-        if (before != held_.end()) before->Tab = nullptr;  // still here
+        if (before != held_.end())
+            before->Tab = nullptr;  // still here
+        else
+            added.push_back(static_cast<std::int64_t>(next.size()));
         next.push_back({tab.get(), tab, accounted});
     }
+    // Every way a tab comes or goes passes here; the counts step as if one change came at a time.
+    auto count = static_cast<std::int64_t>(held_.size());
     std::int64_t released = 0;
     for (const auto& gone : held_) {
         if (!gone.Tab) continue;
+        --count;
+        if (EventLog::Enabled()) EventLog::Write("tab-closed", {{"count", count}});
         if (gone.Accounted) ++released;
         // A tab tagged with itself (as the window tags its tabs) would otherwise never end.
         if (const auto tab = gone.Weak.lock()) {
@@ -130,6 +140,8 @@ void WebViewPivot::FollowItems() {
         }
     }
     held_ = std::move(next);
+    if (EventLog::Enabled())
+        for (const auto index : added) EventLog::Write("tab-added", {{"count", ++count}, {"index", index}});
     if (released == 0) return;
     MemoryManager::GiveMemoryBack();
     MemoryManager::RemoveMemoryPressure(released * TabMemoryPressure);

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <string>
+
+#include "platform/core/EventLog.h"
 
 namespace platform::core {
 
@@ -49,9 +52,14 @@ void ReportUnhandledFailure(std::string_view origin, std::exception_ptr failure)
     unhandledCount.fetch_add(1, std::memory_order_relaxed);
     try {
         const std::string text = DescribeFailure(failure);
-        std::lock_guard lock(reportMutex);
-        std::fprintf(stderr, "brivel: unhandled failure in %.*s: %s\n", static_cast<int>(origin.size()),
-                     origin.data(), text.c_str());
+        {
+            std::lock_guard lock(reportMutex);
+            std::fprintf(stderr, "brivel: unhandled failure in %.*s: %s\n", static_cast<int>(origin.size()),
+                         origin.data(), text.c_str());
+        }
+        // The line above stays as it is (people read it); the log gets the same words.
+        if (EventLog::Enabled())
+            EventLog::Write("warning", {{"text", "unhandled failure in " + std::string(origin) + ": " + text}});
     } catch (...) {
         // Reporting must never throw; the count above still records the failure.
     }

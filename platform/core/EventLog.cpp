@@ -42,6 +42,7 @@ std::string EventLog::Format(std::string_view event, std::initializer_list<Field
     nlohmann::ordered_json line;
     line["event"] = std::string(event);
     for (const auto& [name, value] : fields) {
+        if (name == "event") continue;  // the line's own name is not a field's to change
         auto& slot = line[std::string(name)];
         std::visit([&slot](const auto& v) { slot = v; }, value);
     }
@@ -63,9 +64,10 @@ void EventLog::Write(std::string_view event, std::initializer_list<Field> fields
 void EventLog::WriteLine(std::string_view jsonObject) noexcept {
     if (!Enabled()) return;
     try {
-        if (jsonObject.find('\n') != std::string_view::npos) return;
+        // Readers split on line breaks; a carriage return alone ends a line for some of them.
+        if (jsonObject.find_first_of("\r\n") != std::string_view::npos) return;
         const auto parsed = nlohmann::json::parse(jsonObject, nullptr, false);
-        if (!parsed.is_object() || !parsed.contains("event")) return;
+        if (!parsed.is_object() || !parsed.contains("event") || !parsed["event"].is_string()) return;
         std::lock_guard lock(sinkMutex);
         if (currentSink && *currentSink) (*currentSink)(jsonObject);
     } catch (...) {

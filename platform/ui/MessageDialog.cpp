@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Dispatcher.h"
+#include "platform/core/EventLog.h"
 #include "platform/system/BackendSlot.h"
 
 namespace platform::ui {
@@ -32,6 +33,8 @@ core::IAsyncOperation<std::shared_ptr<UICommand>> MessageDialog::ShowAsync() con
         request.CancelCommandIndex = 0;
     }
     auto shown = backend->Show(std::move(request));
+    if (core::EventLog::Enabled())
+        core::EventLog::Write("dialog-shown", {{"kind", "message"}, {"title", title_}, {"content", content_}});
 
     // The answer passes through here so that the chosen command's handler runs first, on the
     // thread that showed the dialog.

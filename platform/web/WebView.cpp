@@ -1,12 +1,15 @@
 #include "platform/web/WebView.h"
 
+#include <atomic>
 #include <exception>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/app/Package.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Errors.h"
+#include "platform/core/EventLog.h"
 #include "platform/system/BackendSlot.h"
 
 namespace platform::web {
@@ -16,6 +19,43 @@ system::BackendSlot<WebEngineFactory>& FactorySlot() {
     static system::BackendSlot<WebEngineFactory> slot;
     return slot;
 }
+
+std::int64_t NextLogId() noexcept {
+    static std::atomic<std::int64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::string LogText(const std::optional<core::Uri>& uri) { return uri ? uri->AbsoluteUri() : std::string(); }
+
+void LogCompleted(std::string_view event, const WebView& view, const WebViewNavigationCompletedEventArgs& args) {
+    if (!core::EventLog::Enabled()) return;
+    core::EventLog::Write(event, {{"view", view.LogId()},
+                                  {"uri", LogText(args.Uri)},
+                                  {"success", args.IsSuccess},
+                                  {"status", args.IsSuccess ? std::string("Success") : ToString(args.WebErrorStatus)}});
+}
+
+// What the engine is given in place of an exposed object, so that every call from page script
+// is logged whichever backend delivers it.
+class LoggedObject final : public IWebAllowedObject {
+public:
+    LoggedObject(std::int64_t view, std::string name, std::shared_ptr<IWebAllowedObject> object)
+        : view_(view), name_(std::move(name)), object_(std::move(object)) {}
+    std::vector<std::string> ScriptMethods() const override { return object_->ScriptMethods(); }
+    bool InvokeFromScript(std::string_view method, const std::vector<ScriptValue>& arguments) override {
+        const bool found = object_->InvokeFromScript(method, arguments);
+        if (!found || !core::EventLog::Enabled()) return found;
+        const std::string value = arguments.empty() ? std::string() : ScriptToString(arguments.front());
+        core::EventLog::Write("page-message",
+                              {{"view", view_}, {"object", name_}, {"method", std::string(method)}, {"value", value}});
+        return found;
+    }
+
+private:
+    std::int64_t view_;
+    std::string name_;
+    std::shared_ptr<IWebAllowedObject> object_;
+};
 
 core::IAsyncOperation<std::string> Fail(core::HResult code, std::string message) {
     return core::MakeFailedOperation<std::string>(std::make_exception_ptr(core::HResultError(code, std::move(message))));
@@ -27,6 +67,67 @@ void WebEngineFactory::Uninstall(const std::shared_ptr<WebEngineFactory>& expect
     FactorySlot().Uninstall(expected);
 }
 std::shared_ptr<WebEngineFactory> WebEngineFactory::Installed() noexcept { return FactorySlot().Get(); }
+
+std::string ToString(WebErrorStatus status) {
+    switch (status) {
+        case WebErrorStatus::Unknown: return "Unknown";
+        case WebErrorStatus::CertificateCommonNameIsIncorrect: return "CertificateCommonNameIsIncorrect";
+        case WebErrorStatus::CertificateExpired: return "CertificateExpired";
+        case WebErrorStatus::CertificateContainsErrors: return "CertificateContainsErrors";
+        case WebErrorStatus::CertificateRevoked: return "CertificateRevoked";
+        case WebErrorStatus::CertificateIsInvalid: return "CertificateIsInvalid";
+        case WebErrorStatus::ServerUnreachable: return "ServerUnreachable";
+        case WebErrorStatus::Timeout: return "Timeout";
+        case WebErrorStatus::ErrorHttpInvalidServerResponse: return "ErrorHttpInvalidServerResponse";
+        case WebErrorStatus::ConnectionAborted: return "ConnectionAborted";
+        case WebErrorStatus::ConnectionReset: return "ConnectionReset";
+        case WebErrorStatus::Disconnected: return "Disconnected";
+        case WebErrorStatus::HttpToHttpsOnRedirection: return "HttpToHttpsOnRedirection";
+        case WebErrorStatus::HttpsToHttpOnRedirection: return "HttpsToHttpOnRedirection";
+        case WebErrorStatus::CannotConnect: return "CannotConnect";
+        case WebErrorStatus::HostNameNotResolved: return "HostNameNotResolved";
+        case WebErrorStatus::OperationCanceled: return "OperationCanceled";
+        case WebErrorStatus::RedirectFailed: return "RedirectFailed";
+        case WebErrorStatus::UnexpectedStatusCode: return "UnexpectedStatusCode";
+        case WebErrorStatus::UnexpectedRedirection: return "UnexpectedRedirection";
+        case WebErrorStatus::UnexpectedClientError: return "UnexpectedClientError";
+        case WebErrorStatus::UnexpectedServerError: return "UnexpectedServerError";
+        case WebErrorStatus::InsufficientRangeSupport: return "InsufficientRangeSupport";
+        case WebErrorStatus::MissingContentLengthSupport: return "MissingContentLengthSupport";
+        case WebErrorStatus::MultipleChoices: return "MultipleChoices";
+        case WebErrorStatus::MovedPermanently: return "MovedPermanently";
+        case WebErrorStatus::Found: return "Found";
+        case WebErrorStatus::SeeOther: return "SeeOther";
+        case WebErrorStatus::NotModified: return "NotModified";
+        case WebErrorStatus::UseProxy: return "UseProxy";
+        case WebErrorStatus::TemporaryRedirect: return "TemporaryRedirect";
+        case WebErrorStatus::BadRequest: return "BadRequest";
+        case WebErrorStatus::Unauthorized: return "Unauthorized";
+        case WebErrorStatus::PaymentRequired: return "PaymentRequired";
+        case WebErrorStatus::Forbidden: return "Forbidden";
+        case WebErrorStatus::NotFound: return "NotFound";
+        case WebErrorStatus::MethodNotAllowed: return "MethodNotAllowed";
+        case WebErrorStatus::NotAcceptable: return "NotAcceptable";
+        case WebErrorStatus::ProxyAuthenticationRequired: return "ProxyAuthenticationRequired";
+        case WebErrorStatus::RequestTimeout: return "RequestTimeout";
+        case WebErrorStatus::Conflict: return "Conflict";
+        case WebErrorStatus::Gone: return "Gone";
+        case WebErrorStatus::LengthRequired: return "LengthRequired";
+        case WebErrorStatus::PreconditionFailed: return "PreconditionFailed";
+        case WebErrorStatus::RequestEntityTooLarge: return "RequestEntityTooLarge";
+        case WebErrorStatus::RequestUriTooLong: return "RequestUriTooLong";
+        case WebErrorStatus::UnsupportedMediaType: return "UnsupportedMediaType";
+        case WebErrorStatus::RequestedRangeNotSatisfiable: return "RequestedRangeNotSatisfiable";
+        case WebErrorStatus::ExpectationFailed: return "ExpectationFailed";
+        case WebErrorStatus::InternalServerError: return "InternalServerError";
+        case WebErrorStatus::NotImplemented: return "NotImplemented";
+        case WebErrorStatus::BadGateway: return "BadGateway";
+        case WebErrorStatus::ServiceUnavailable: return "ServiceUnavailable";
+        case WebErrorStatus::GatewayTimeout: return "GatewayTimeout";
+        case WebErrorStatus::HttpVersionNotSupported: return "HttpVersionNotSupported";
+    }
+    return std::to_string(static_cast<std::int32_t>(status));
+}
 
 core::Uri ToIdentityForm(const core::Uri& uri) {
     if (uri.SchemeName() != "ms-appx-web" || !uri.Host().empty()) return uri;
@@ -73,7 +174,7 @@ void WebViewPermissionRequest::Answer(WebViewPermissionState state) {
 
 WebView::WebView() : WebView(WebViewExecutionMode::SameThread) {}
 
-WebView::WebView(WebViewExecutionMode mode) : mode_(mode) {
+WebView::WebView(WebViewExecutionMode mode) : mode_(mode), logId_(NextLogId()) {
     if (auto factory = WebEngineFactory::Installed()) engine_ = factory->CreateEngine(*this);
 }
 
@@ -114,7 +215,8 @@ core::IAsyncOperation<std::string> WebView::InvokeScriptAsync(std::string functi
 
 void WebView::AddWebAllowedObject(const std::string& name, std::shared_ptr<IWebAllowedObject> object) {
     if (!object) throw core::HResultError(core::E_InvalidArg, "no object to expose as '" + name + "'");
-    if (engine_) engine_->AddWebAllowedObject(name, std::move(object));
+    if (engine_)
+        engine_->AddWebAllowedObject(name, std::make_shared<LoggedObject>(logId_, name, std::move(object)));
 }
 
 void WebView::Post(std::function<void(WebView&)> work) {
@@ -141,6 +243,9 @@ void WebView::ReportNavigationStarting(std::optional<core::Uri> uri, std::functi
     Post([uri = std::move(uri), then = std::move(then)](WebView& view) {
         WebViewNavigationStartingEventArgs args{uri, false};
         view.NavigationStarting.RaiseGuarded("WebView.NavigationStarting", view, args);
+        if (core::EventLog::Enabled())
+            core::EventLog::Write("navigation-started",
+                                  {{"view", view.LogId()}, {"uri", LogText(args.Uri)}, {"cancelled", args.Cancel}});
         if (then) then(!args.Cancel);
     });
 }
@@ -164,12 +269,14 @@ void WebView::ReportDOMContentLoaded(std::optional<core::Uri> uri, std::function
 void WebView::ReportFrameNavigationCompleted(WebViewNavigationCompletedEventArgs args) {
     Post([args = std::move(args)](WebView& view) mutable {
         view.FrameNavigationCompleted.RaiseGuarded("WebView.FrameNavigationCompleted", view, args);
+        LogCompleted("frame-navigation-completed", view, args);
     });
 }
 
 void WebView::ReportNavigationCompleted(WebViewNavigationCompletedEventArgs args, std::function<void()> then) {
     Post([args = std::move(args), then = std::move(then)](WebView& view) mutable {
         view.NavigationCompleted.RaiseGuarded("WebView.NavigationCompleted", view, args);
+        LogCompleted("navigation-completed", view, args);
         if (then) then();
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The web view control: a page, its history and its events, over the backend's WebEngine.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,6 +65,8 @@ public:
     const WebViewSettings& Settings() const noexcept { return settings_; }
     WebViewExecutionMode ExecutionMode() const noexcept { return mode_; }
     bool ContainsFullScreenElement() const noexcept { return fullScreen_.load(); }
+    // Unique in the process, never reused; names the view in the event log.
+    std::int64_t LogId() const noexcept { return logId_; }
 
     core::Event<WebView&, WebViewNavigationStartingEventArgs&> NavigationStarting;
     core::Event<WebView&, WebViewContentLoadingEventArgs&> ContentLoading;
@@ -103,6 +106,7 @@ private:
     WebViewSettings settings_;
     WebViewExecutionMode mode_;
     std::atomic<bool> fullScreen_{false};
+    std::int64_t logId_;
     std::unique_ptr<WebEngine> engine_;
 };
 

@@ -73,6 +73,8 @@ enum class WebErrorStatus : std::int32_t {
 
 // A status number as the platform reports it (any HTTP status passes through by number).
 constexpr WebErrorStatus WebErrorStatusFromHttp(int status) noexcept { return static_cast<WebErrorStatus>(status); }
+// The status's name ("NotFound"); a number with no name is written in decimal.
+std::string ToString(WebErrorStatus status);
 
 enum class WebViewExecutionMode { SameThread = 0, SeparateThread = 1, SeparateProcess = 2 };
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/core/EventLog.h"
 #include "platform/system/BackendSlot.h"
 
 namespace platform::ui {
@@ -115,6 +116,8 @@ core::IAsyncOperation<ContentDialogResult> ContentDialog::ShowAsync() {
         ReleaseOpenSlot(this);
         throw;
     }
+    if (core::EventLog::Enabled())
+        core::EventLog::Write("dialog-shown", {{"kind", "content"}, {"title", TitleText()}, {"content", ContentText()}});
     // Canceling the wait closes the dialog; the operation then ends canceled, not with an answer.
     source->OnCancel([weak = std::weak_ptr<ContentDialog>(self)] {
         auto dialog = weak.lock();

@@ -1,5 +1,10 @@
 #include "platform/ui/flyouts/MenuFlyout.h"
 
+#include <string>
+#include <vector>
+
+#include "platform/core/EventLog.h"
+
 namespace platform::ui {
 
 // MenuFlyoutItemBase
@@ -118,6 +123,21 @@ const DependencyProperty& MenuFlyout::MenuFlyoutPresenterStyleProperty() {
 MenuFlyout::MenuFlyout()
     : items_(MenuFlyoutItemBase::Admit(static_cast<const DependencyObject*>(this)),
              MenuFlyoutItemBase::Own(static_cast<const DependencyObject*>(this), [this] { return weak_from_this(); })) {
+    // First of the Opened handlers, so the line shows the entries as the Opening handlers left them.
+    Opened += [this](FlyoutBase&) {
+        if (!core::EventLog::Enabled()) return;
+        std::vector<std::string> texts;
+        for (const auto& entry : items_) {
+            if (!entry || entry->Visibility() != Visibility::Visible) continue;
+            if (const auto* item = dynamic_cast<const MenuFlyoutItem*>(entry.get()))
+                texts.push_back(item->Text());
+            else if (const auto* sub = dynamic_cast<const MenuFlyoutSubItem*>(entry.get()))
+                texts.push_back(sub->Text());
+            else if (dynamic_cast<const MenuFlyoutSeparator*>(entry.get()))
+                texts.emplace_back("-");
+        }
+        core::EventLog::Write("menu-shown", {{"items", std::move(texts)}});
+    };
 }
 
 void MenuFlyout::ShowAt(const ElementPtr& targetElement, Point point) {

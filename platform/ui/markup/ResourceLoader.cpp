@@ -3,9 +3,10 @@
 #include <pugixml.hpp>
 
 #include <cstdlib>
-#include <iostream>
+#include <string>
 
 #include "platform/app/Package.h"
+#include "platform/core/EventLog.h"
 
 namespace platform::ui {
 
@@ -16,13 +17,13 @@ void ReadFile(const std::filesystem::path& file, std::map<std::string, std::stri
     pugi::xml_document document;
     const auto result = document.load_file(file.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!result) {
-        std::cerr << "brivel: string resources " << file.string() << " cannot be read: " << result.description()
-                  << " (at byte " << result.offset << "); their texts are empty\n";
+        core::EventLog::Warning("string resources " + file.string() + " cannot be read: " + result.description() +
+                                " (at byte " + std::to_string(result.offset) + "); their texts are empty");
         return;
     }
     const auto root = document.child("root");
     if (!root) {
-        std::cerr << "brivel: string resources " << file.string() << " have no <root> element; their texts are empty\n";
+        core::EventLog::Warning("string resources " + file.string() + " have no <root> element; their texts are empty");
         return;
     }
     for (const auto data : root.children("data")) {
@@ -88,13 +89,13 @@ void ResourceLoader::EnsureLoaded() const {
             }
         }
         if (language_.empty()) {
-            std::cerr << "brivel: no string resources in " << strings.string() << " for " << requestedLanguage_
-                      << " or " << DefaultLanguage << "; their texts are empty\n";
+            core::EventLog::Warning("no string resources in " + strings.string() + " for " + requestedLanguage_ +
+                                    " or " + std::string(DefaultLanguage) + "; their texts are empty");
             return;
         }
         const auto file = strings / language_ / (name_ + ".resw");
         if (!std::filesystem::is_regular_file(file, error)) {
-            std::cerr << "brivel: string resources " << file.string() << " are missing; their texts are empty\n";
+            core::EventLog::Warning("string resources " + file.string() + " are missing; their texts are empty");
         } else {
             ReadFile(file, strings_);
         }

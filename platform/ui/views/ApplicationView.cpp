@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/ApiInformation.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "platform/ui/views/CoreApplication.h"
 #include "platform/ui/views/CoreWindow.h"
@@ -31,7 +32,9 @@ std::shared_ptr<ApplicationView> ApplicationView::GetForCurrentView() {
 }
 
 void ApplicationView::Title(std::string title) {
-    title_ = core::SanitizeUtf8(title);
+    std::string sanitized = core::SanitizeUtf8(title);
+    if (core::EventLog::Enabled() && sanitized != title_) core::EventLog::Write("title-changed", {{"title", sanitized}});
+    title_ = std::move(sanitized);
     auto view = view_.lock();
     auto backend = CoreApplication::Backend();
     if (view && backend) backend->SetTitle(view, title_);
