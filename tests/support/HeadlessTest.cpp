@@ -29,6 +29,9 @@ void HeadlessTest::SetUp() {
     uiServices_ = platform::headless::HeadlessUiServices::Install();
     dialogs_ = platform::headless::HeadlessDialogs::Install();
     webEngine_ = platform::headless::HeadlessWebEngine::Install();
+    media_ = platform::headless::HeadlessMedia::Install();
+    printing_ = platform::headless::HeadlessPrinting::Install();
+    pickers_ = platform::headless::HeadlessPickers::Install(dataRoot_->Path() / "Downloads");
     platform::system::SetDeviceFacts({.productName = "Brivel Test Desktop",
                                       .manufacturer = "Brivel Test Maker",
                                       .deviceFamily = std::string(platform::system::DesktopDeviceFamily),
@@ -42,6 +45,10 @@ void HeadlessTest::SetUp() {
 void HeadlessTest::TearDown() {
     // Released while the loop still runs: they cancel open dialogs, held launches and tile requests.
     RunUntilIdle();
+    pickers_.reset();
+    printing_->Uninstall();
+    printing_.reset();
+    media_.reset();
     webEngine_->Uninstall();
     webEngine_.reset();
     dialogs_.reset();

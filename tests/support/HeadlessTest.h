@@ -12,6 +12,9 @@
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessDialogs.h"
+#include "platform/headless/HeadlessMedia.h"
+#include "platform/headless/HeadlessPickers.h"
+#include "platform/headless/HeadlessPrinting.h"
 #include "platform/headless/HeadlessSystem.h"
 #include "platform/headless/HeadlessUiServices.h"
 #include "platform/headless/HeadlessViews.h"
@@ -49,6 +52,10 @@ protected:
     platform::headless::HeadlessDialogs& Dialogs() { return *dialogs_; }
     platform::headless::HeadlessWebEngine& WebEngine() { return *webEngine_; }
     platform::headless::HeadlessUiServices& UiServices() { return *uiServices_; }
+    platform::headless::HeadlessMedia& Media() { return *media_; }
+    platform::headless::HeadlessPrinting& Printing() { return *printing_; }
+    // Downloads go to DataRoot()/Downloads, never to the user's own folder.
+    platform::headless::HeadlessPickers& Pickers() { return *pickers_; }
     // Leave the test without these services (calls to them then fail as illegal calls).
     void UninstallSystemServices() { system_.reset(); }
     void UninstallViews() { views_.reset(); }
@@ -82,6 +89,9 @@ private:
     std::shared_ptr<platform::headless::HeadlessUiServices> uiServices_;
     std::shared_ptr<platform::headless::HeadlessDialogs> dialogs_;
     std::shared_ptr<platform::headless::HeadlessWebEngine> webEngine_;
+    std::shared_ptr<platform::headless::HeadlessMedia> media_;
+    std::shared_ptr<platform::headless::HeadlessPrinting> printing_;
+    std::shared_ptr<platform::headless::HeadlessPickers> pickers_;
     std::unique_ptr<TempFolder> dataRoot_;
     std::size_t expectedFailures_ = 0;
     bool configureApplicationData_ = true;
