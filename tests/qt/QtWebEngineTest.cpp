@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPrinter>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +25,9 @@
 #include "platform/app/Package.h"
 #include "platform/core/Backend.h"
 #include "platform/core/Dispatcher.h"
+#include "platform/system/PrintDocument.h"
+#include "platform/system/PrintManager.h"
+#include "platform/qt/printing/QtPrinting.h"
 #include "platform/qt/web/QtWebEngine.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/qt/web/WebViewWidget.h"
@@ -105,7 +110,17 @@ int ClosedPort() {
 struct Recorder {
     std::vector<std::string> events;
     std::optional<platform::web::WebViewNavigationCompletedEventArgs> completed;
+    std::vector<platform::web::WebViewNavigationCompletedEventArgs> frames;
+    std::vector<platform::web::WebViewUnviewableContentIdentifiedEventArgs> unviewable;
     void Watch(WebView& view) {
+        view.FrameNavigationCompleted += [this](WebView&, auto& args) {
+            events.push_back("frame");
+            frames.push_back(args);
+        };
+        view.UnviewableContentIdentified += [this](WebView&, auto& args) {
+            events.push_back("unviewable");
+            unviewable.push_back(args);
+        };
         view.NavigationStarting += [this](WebView&, auto&) { events.push_back("starting"); };
         view.ContentLoading += [this](WebView&, auto&) { events.push_back("content"); };
         view.DOMContentLoaded += [this](WebView&, auto&) { events.push_back("dom"); };
@@ -287,6 +302,34 @@ TEST_F(QtWebEngineTest, ExposedObjectHearsThePagesFirstScript) {
     EXPECT_EQ(object->received, std::vector<std::string>{"x"});
 }
 
+TEST_F(QtWebEngineTest, SubFramesCannotReachExposedObjects) {
+    brivel::testing::LoopbackServer server;
+    server.Routes().set_keep_alive_max_count(1);
+    server.Routes().Get("/outer", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><body><iframe src='/inner'></iframe></body></html>", "text/html");
+    });
+    server.Routes().Get("/inner", [](const httplib::Request&, httplib::Response& response) {
+        // Straight to the channel's transport, as a frame's script could.
+        response.set_content(
+            "<html><body><script>function go(){ if (typeof qt === 'undefined' || !qt.webChannelTransport)"
+            " { setTimeout(go, 5); return; }"
+            " qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'brivelBridge', method: 'invoke',"
+            " args: ['TaskHandler', 'sendData', ['frame']], id: 1})); } go();</script></body></html>",
+            "text/html");
+    });
+    server.Start();
+    auto object = std::make_shared<ObjectStub>();
+    view_->AddWebAllowedObject("TaskHandler", object);
+    EXPECT_TRUE(Load(server.At("/outer")).IsSuccess);
+    EXPECT_FALSE(PumpUntil([&] { return !object->received.empty(); }, 2));
+    // The same message from the main frame's script arrives: the frame was refused, not the message.
+    bool failed = true;
+    Eval("qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'brivelBridge', method: 'invoke',"
+         " args: ['TaskHandler', 'sendData', ['main']], id: 1}))", failed);
+    EXPECT_TRUE(PumpUntil([&] { return !object->received.empty(); }, 10));
+    EXPECT_EQ(object->received, std::vector<std::string>{"main"});
+}
+
 TEST_F(QtWebEngineTest, PackageContentIsServedAndNothingOutsideIt) {
     const std::filesystem::path root = platform::app::Package::Current().InstalledPath();
     const std::filesystem::path dir = root / "qt-web-test";
@@ -336,4 +379,203 @@ TEST_F(QtWebEngineTest, ApplicationDataFilesAreServedFromTheirFolder) {
     std::filesystem::remove_all(base);
 }
 
+TEST_F(QtWebEngineTest, SubFrameLoadsAreReportedBeforeThePageCompletes) {
+    brivel::testing::LoopbackServer server;
+    server.Routes().set_keep_alive_max_count(1);
+    server.Routes().Get("/outer", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><head><title>Outer</title></head><body><iframe src='/inner'></iframe></body></html>",
+                             "text/html");
+    });
+    server.Routes().Get("/inner", [](const httplib::Request&, httplib::Response& response) {
+        // A page that tries to pass for the engine's own report is not heard.
+        response.set_content("<html><body><script>console.debug('brivel-frame:x:http://127.0.0.1/forged');"
+                             "console.debug('brivel-frame:http://127.0.0.1/forged');</script>inner</body></html>",
+                             "text/html");
+    });
+    server.Start();
+    ASSERT_TRUE(Load(server.At("/outer")).IsSuccess);
+    ASSERT_EQ(recorder_.frames.size(), 1u);
+    ASSERT_TRUE(recorder_.frames[0].Uri);
+    EXPECT_EQ(recorder_.frames[0].Uri->AbsoluteUri(), server.At("/inner").AbsoluteUri());
+    EXPECT_TRUE(recorder_.frames[0].IsSuccess);
+    const auto frame = std::find(recorder_.events.begin(), recorder_.events.end(), "frame");
+    const auto completed = std::find(recorder_.events.begin(), recorder_.events.end(), "completed");
+    EXPECT_LT(frame, completed);
+
+    // The frame navigating on its own is reported too; the main frame never is.
+    recorder_.frames.clear();
+    bool failed = true;
+    Eval("document.querySelector('iframe').src = '/inner?again'", failed);
+    EXPECT_TRUE(PumpUntil([&] { return !recorder_.frames.empty(); }, 20));
+    ASSERT_EQ(recorder_.frames.size(), 1u);
+    EXPECT_EQ(recorder_.frames[0].Uri->AbsoluteUri(), server.At("/inner?again").AbsoluteUri());
+}
+
+TEST_F(QtWebEngineTest, DownloadIsReportedAndNeverSaved) {
+    brivel::testing::LoopbackServer server;
+    server.Routes().set_keep_alive_max_count(1);
+    server.Routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><body><a id='f' href='/file.sh'>f</a></body></html>", "text/html");
+    });
+    server.Routes().Get("/file.sh", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Content-Disposition", "attachment; filename=\"file.sh\"");
+        response.set_content("#!/bin/sh\ntouch /tmp/brivel-download-ran\n", "application/x-sh");
+    });
+    server.Start();
+    std::filesystem::remove("/tmp/brivel-download-ran");
+    ASSERT_TRUE(Load(server.At("/page")).IsSuccess);
+    recorder_.events.clear();
+    view_->Navigate(server.At("/file.sh"));
+    ASSERT_TRUE(PumpUntil([&] { return !recorder_.unviewable.empty(); }));
+    ASSERT_TRUE(recorder_.unviewable[0].Uri);
+    EXPECT_EQ(recorder_.unviewable[0].Uri->AbsoluteUri(), server.At("/file.sh").AbsoluteUri());
+    EXPECT_EQ(recorder_.unviewable[0].MediaType, "application/x-sh");
+    // The navigation that turned into a download ends.
+    EXPECT_TRUE(PumpUntil([&] { return std::count(recorder_.events.begin(), recorder_.events.end(), "completed") == 1; }, 10));
+    // The page stays; the file is neither kept nor run.
+    EXPECT_FALSE(PumpUntil([&] { return view_->DocumentTitle() == "file.sh"; }, 1));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/brivel-download-ran"));
+}
+
+TEST_F(QtWebEngineTest, ThePrintedPageIsTheWebViewAndCancelPrintsNothing) {
+    namespace system = platform::system;
+    brivel::testing::LoopbackServer server;
+    server.Routes().set_keep_alive_max_count(1);
+    server.Routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><head><title>Printed</title></head><body><h1>On paper</h1></body></html>", "text/html");
+    });
+    server.Start();
+    ASSERT_TRUE(Load(server.At("/page")).IsSuccess);
+
+    char pattern[] = "/tmp/qt-print-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path pdf = std::filesystem::path(pattern) / "page.pdf";
+    bool print = true;
+    platform::qt::SetQtPrinterChooser([&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        return print;
+    });
+
+    // The window's part, on a manager of no view (the document's work then runs at once).
+    auto document = std::make_shared<system::PrintDocument>();
+    int pagesAsked = 0;
+    document->Paginate += [](system::PrintDocument& d, auto&) { d.SetPreviewPageCount(1, system::PreviewPageCountType::Final); };
+    document->GetPreviewPage += [this](system::PrintDocument& d, auto& e) { d.SetPreviewPage(e.PageNumber, view_); };
+    document->AddPages += [&](system::PrintDocument& d, auto&) {
+        ++pagesAsked;
+        d.AddPage(view_);
+        d.AddPagesComplete();
+    };
+    auto manager = std::make_shared<system::PrintManager>(std::weak_ptr<platform::ui::CoreApplicationView>{});
+    std::atomic<int> completion{-1};
+    manager->PrintTaskRequested += [&](system::PrintManager&, system::PrintTaskRequestedEventArgs& args) {
+        auto task = args.Request->CreatePrintTask("Print", [source = document->DocumentSource()](auto& a) { a.SetSource(source); });
+        task->Completed += [&](system::PrintTask&, system::PrintTaskCompletedEventArgs& e) {
+            completion = static_cast<int>(e.Completion);
+        };
+    };
+    const auto backend = platform::qt::InstallQtPrinting();
+    ASSERT_TRUE(backend->IsSupported());
+
+    struct Case {
+        bool print;
+        system::PrintTaskCompletion expected;
+        int pagesAsked;
+    };
+    for (const Case c : {Case{false, system::PrintTaskCompletion::Canceled, 0},
+                         Case{true, system::PrintTaskCompletion::Submitted, 1}}) {
+        SCOPED_TRACE(c.print);
+        print = c.print;
+        completion = -1;
+        pagesAsked = 0;
+        auto task = manager->RequestPrintTask();
+        ASSERT_TRUE(task);
+        auto shown = backend->ShowPrintUI(manager, task);
+        ASSERT_TRUE(PumpUntil([&] { return completion.load() != -1; }));
+        EXPECT_EQ(completion.load(), static_cast<int>(c.expected));
+        EXPECT_EQ(pagesAsked, c.pagesAsked);
+        EXPECT_EQ(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0, c.print);
+    }
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+    platform::qt::SetQtPrinterChooser({});
+    std::filesystem::remove_all(pattern);
+}
+
 }  // namespace
+
+// Page-script errors, as the engine hands them to Qt's message handler.
+std::vector<std::string>* pageErrors = nullptr;
+QtMessageHandler previousHandler = nullptr;
+void CollectPageErrors(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (pageErrors && type == QtCriticalMsg && context.category && std::string(context.category) == "js")
+        pageErrors->push_back(message.toStdString() + " @ " + (context.file ? context.file : "?"));
+    if (previousHandler) previousHandler(type, context, message);
+}
+
+TEST_F(QtWebEngineTest, BridgeCallsAcrossNavigationsAndErrorPagesRaiseNoPageErrors) {
+    std::vector<std::string> errors;
+    pageErrors = &errors;
+    previousHandler = qInstallMessageHandler(CollectPageErrors);
+    brivel::testing::LoopbackServer server;
+    server.Routes().set_keep_alive_max_count(1);
+    const auto page = [](const std::string& name) {
+        return "<html><head><script>TaskHandler.sendData('" + name + "');</script></head><body>" + name +
+               "</body></html>";
+    };
+    for (const std::string name : {"a", "b", "c"}) {
+        server.Routes().Get("/" + name, [page, name](const httplib::Request&, httplib::Response& response) {
+            response.set_content(page(name), "text/html");
+        });
+    }
+    server.Routes().Get("/missing", [page](const httplib::Request&, httplib::Response& response) {
+        response.status = 404;
+        response.set_content(page("missing"), "text/html");
+    });
+    server.Start();
+    auto object = std::make_shared<ObjectStub>();
+    // Offered for each page, as the browser does; every other page has one more, so the pages' shims differ.
+    int navigations = 0;
+    view_->NavigationStarting += [&](WebView& view, auto&) {
+        view.AddWebAllowedObject("TaskHandler", object);
+        if (++navigations % 2 == 0) view.AddWebAllowedObject("OtherHandler", std::make_shared<ObjectStub>());
+    };
+    const auto heard = [&](const std::string& what) {
+        return PumpUntil([&] { return std::find(object->received.begin(), object->received.end(), what) !=
+                                      object->received.end(); }, 20);
+    };
+    // Each document calls the bridge as it goes, and once more when it is done, just before
+    // the next navigation leaves it, as the browser's completion scripts do.
+    const auto leave = [&] {
+        bool failed = false;
+        // The page has the objects offered for it, not those of the page before.
+        EXPECT_EQ(Eval("String(typeof window.OtherHandler)", failed).value_or("?"),
+                  navigations % 2 == 0 ? "object" : "undefined")
+            << Eval("location.href", failed).value_or("?");
+        Eval("if (window.TaskHandler) { TaskHandler.sendData('leaving'); TaskHandler.sendData('leaving'); }", failed);
+    };
+    EXPECT_TRUE(Load(server.At("/a")).IsSuccess);
+    EXPECT_TRUE(heard("a"));
+    leave();
+    EXPECT_FALSE(Load(Uri("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/")).IsSuccess);
+    leave();
+    EXPECT_FALSE(Load(Uri("http://nowhere.invalid/")).IsSuccess);
+    leave();
+    EXPECT_FALSE(Load(server.At("/missing")).IsSuccess);
+    EXPECT_TRUE(heard("missing"));
+    leave();
+    EXPECT_TRUE(Load(server.At("/b")).IsSuccess);
+    EXPECT_TRUE(heard("b"));
+    leave();
+    // A last document whose own call is heard: any late reply reached a document before it.
+    EXPECT_TRUE(Load(server.At("/c")).IsSuccess);
+    EXPECT_TRUE(heard("c"));
+    bool failed = true;
+    EXPECT_EQ(Eval("'done'", failed).value_or("?"), "done");
+    qInstallMessageHandler(previousHandler);
+    pageErrors = nullptr;
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}

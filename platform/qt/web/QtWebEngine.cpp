@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QUuid>
 #include <QWebChannel>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFullScreenRequest>
@@ -33,6 +34,7 @@
 
 #include "platform/app/Package.h"
 #include "platform/core/Errors.h"
+#include "platform/qt/printing/QtPrinting.h"
 #include "platform/qt/web/QtWebBridge.h"
 #include "platform/qt/web/WebViewWidget.h"
 #include "platform/storage/StorageFile.h"
@@ -180,6 +182,8 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override;
 
 private:
     QtPageEngine& engine_;
@@ -236,6 +240,7 @@ public:
         page_->setWebChannel(channel_);
         State().engines[page_] = this;
         InstallShim();
+        InstallFrameReporter();
 
         QObject::connect(page_, &QWebEnginePage::loadingChanged, page_,
                          [this](const QWebEngineLoadingInfo& info) { LoadingChanged(info); });
@@ -354,6 +359,7 @@ public:
             // Re-issuing these would lose the history position or the form data: asked while they run.
             const auto generation = StartRecord(FromQtUrl(url));
             issued_ = true;
+            TakeObjects();
             Issued(url);
             view_.ReportNavigationStarting(pending_, [this, generation](bool proceed) {
                 if (!proceed && generation == generation_) page_->triggerAction(QWebEnginePage::Stop);
@@ -400,17 +406,23 @@ private:
             issued_ = true;
             permitted_ = true;
             page_->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, view_.Settings().IsJavaScriptEnabled());
+            TakeObjects();
             issue();
         });
     }
 
-    // The navigation is under way: the objects offered so far belong to the page it makes.
-    void Issued(const QUrl& url) {
-        issuedUrl_ = url;
-        started_ = true;
+    // The objects offered so far belong to the page the navigation about to be issued makes. The
+    // shim is replaced before the engine starts it: replaced while it runs, Qt may give the new
+    // document the old shim, or both.
+    void TakeObjects() {
         pageObjects_ = std::move(pendingObjects_);
         pendingObjects_.clear();
         InstallShim();
+    }
+
+    void Issued(const QUrl& url) {
+        issuedUrl_ = url;
+        started_ = true;
     }
 
     void InstallShim() {
@@ -420,11 +432,33 @@ private:
             for (const auto& method : object->ScriptMethods()) methods.append(Q(method));
             objects.insert(Q(name), methods);
         }
+        const QString listed = QString::fromUtf8(QJsonDocument(objects).toJson(QJsonDocument::Compact));
+        // A shim replaced while a navigation runs (the page's own back, forward and form posts) may
+        // run beside the old one in the new document: an unchanged shim is left alone, and the shim
+        // itself keeps to one client.
+        if (!shimObjects_.isNull() && listed == shimObjects_) return;
+        shimObjects_ = listed;
+        ++shimSerial_;
         // Joined, not formatted: neither part may be read as a placeholder.
-        const QString shim = State().channelScript + QStringLiteral("\n;(function(){\n  var objects = ") +
-                             QString::fromUtf8(QJsonDocument(objects).toJson(QJsonDocument::Compact)) + QStringLiteral(R"JS(;
-  var queue = [], bridge = null;
-  function send(o, m, a) { if (bridge) bridge.invoke(o, m, a); else queue.push([o, m, a]); }
+        const QString shim = State().channelScript + QStringLiteral("\n;(function(){\n  var serial = ") +
+                             QString::number(shimSerial_) + QStringLiteral(", objects = ") + listed +
+                             QStringLiteral(R"JS(;
+  // One channel client per document: a second client on the same transport would take the
+  // replies the first one waits for. A newer shim takes the document's state over.
+  var KEY = '__brivelBridgeState', state = window[KEY], first = !state;
+  if (state && state.serial >= serial) return;
+  if (first) {
+    state = { serial: serial, queue: [], bridge: null };
+    try {
+      Object.defineProperty(window, KEY, { value: state });
+    } catch (e) {
+      return;
+    }
+  }
+  state.serial = serial;
+  (state.names || []).forEach(function(name) { if (!objects.hasOwnProperty(name)) delete window[name]; });
+  state.names = Object.keys(objects);
+  function send(o, m, a) { if (state.bridge) state.bridge.invoke(o, m, a); else state.queue.push([o, m, a]); }
   function plain(v) {
     if (v === undefined || v === null) return null;
     var t = typeof v;
@@ -437,15 +471,18 @@ private:
     });
     window[name] = target;
   });
+  if (!first) return;
   function milestone(what) { send('', what, []); }
   milestone('contentLoading');
   document.addEventListener('DOMContentLoaded', function() { milestone('domContentLoaded'); });
   function connect() {
     if (typeof qt === 'undefined' || !qt.webChannelTransport) { setTimeout(connect, 5); return; }
     new QWebChannel(qt.webChannelTransport, function(channel) {
-      bridge = channel.objects.brivelBridge;
-      var pending = queue; queue = [];
-      pending.forEach(function(c) { if (c[0] === '') bridge.milestone(c[1]); else bridge.invoke(c[0], c[1], c[2]); });
+      state.bridge = channel.objects.brivelBridge;
+      var pending = state.queue; state.queue = [];
+      pending.forEach(function(c) {
+        if (c[0] === '') state.bridge.milestone(c[1]); else state.bridge.invoke(c[0], c[1], c[2]);
+      });
     });
   }
   connect();
@@ -462,6 +499,39 @@ private:
         scripts.insert(script);
     }
 
+    // Sub-frames report their finished loads from an isolated world, where page script can neither
+    // read the tag nor replace the console; the main frame's own load is LoadingChanged's.
+    void InstallFrameReporter() {
+        frameTag_ = QStringLiteral("brivel-frame:") + QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char(':');
+        const QString source = QStringLiteral("(function(){\n  var tag = ") + ScriptLiteral(frameTag_) +
+                               QStringLiteral(R"JS(;
+  if (window.top === window) return;
+  window.addEventListener('load', function() {
+    var href = String(document.location.href);
+    if (href.indexOf('http:') === 0 || href.indexOf('https:') === 0 || href.indexOf('ms-app') === 0)
+      console.debug(tag + href);
+  });
+})();
+)JS");
+        QWebEngineScript script;
+        script.setName(QStringLiteral("brivel-frames"));
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setRunsOnSubFrames(true);
+        script.setSourceCode(source);
+        page_->scripts().insert(script);
+    }
+
+public:
+    // True when the message was a frame's report (consumed, whether it counted or not).
+    bool FrameMessage(const QString& message) {
+        if (!message.startsWith(frameTag_)) return false;
+        if (const auto uri = FromQtUrl(QUrl(message.mid(frameTag_.size()))))
+            view_.ReportFrameNavigationCompleted({*uri, true, WebErrorStatus::Unknown});
+        return true;
+    }
+
+private:
     void CallObject(const QString& name, const QString& method, const QVariantList& arguments) {
         if (name.isEmpty()) return Milestone(method);
         const auto found = pageObjects_.find(S(name));
@@ -578,6 +648,9 @@ private:
     bool permitted_ = false;  // the next main-frame request is the one the handlers allowed
     bool started_ = false;    // ... and the page has taken the request
     QUrl issuedUrl_;
+    QString frameTag_;
+    QString shimObjects_;  // the objects the installed shim offers, as listed in it
+    std::uint64_t shimSerial_ = 0;
     bool contentReported_ = false;
     bool domReported_ = false;
     std::optional<Uri> pending_;
@@ -591,6 +664,12 @@ bool Page::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is
 }
 
 QWebEnginePage* Page::createWindow(WebWindowType) { return engine_.CreateWindow(); }
+
+void Page::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                    const QString& source) {
+    if (engine_.FrameMessage(message)) return;
+    QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+}
 
 class QtWebEngineFactory final : public web::WebEngineFactory {
 public:
@@ -642,6 +721,8 @@ void InstallQtWebEngine() {
         web::UrlMonikerSession::Changed().Add([](const std::string& changed) { ApplyUserAgent(changed); });
     }
     web::WebEngineFactory::Install(std::make_shared<QtWebEngineFactory>());
+    // What is printed is a web view's page: printing comes with the engine.
+    InstallQtPrinting();
 }
 
 QWidget* WebViewWidget(web::WebView& view) {
