@@ -30,21 +30,16 @@
 #include "platform/ui/controls/Grid.h"
 #include "platform/ui/views/CoreWindow.h"
 #include "platform/ui/views/Window.h"
+#include "tests/qt/QtTestSupport.h"
 
 namespace {
+using brivel::testing::TestApplication;
+
 
 using platform::core::EventLog;
 using nlohmann::json;
 
 Q_LOGGING_CATEGORY(testCategory, "brivel.test")
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "qt_automation_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
 
 // Records the input events it gets, in order, as short descriptions.
 class Recorder final : public QWidget {
@@ -78,7 +73,7 @@ private:
 class QtAutomationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApplication();
         EventLog::Enable([this](std::string_view line) { lines.push_back(json::parse(line)); });
         window = std::make_unique<QWidget>();
         window->setObjectName("Window");
@@ -357,7 +352,7 @@ TEST_F(QtAutomationTest, StandardInputCommandsRunInOrder) {
 class QtAutomationViewsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApplication();
         EventLog::Enable([this](std::string_view line) { lines.push_back(json::parse(line)); });
         backend = platform::qt::QtCoreBackend::Install();
         views = platform::qt::QtViews::Install([](const platform::ui::ElementPtr&, QWidget* parent) {

@@ -24,31 +24,15 @@
 #include "platform/ui/controls/Grid.h"
 #include "platform/ui/views/DisplayInformation.h"
 #include <optional>
+#include "tests/qt/QtTestSupport.h"
 
 namespace {
+using brivel::testing::TestApplication;
+using brivel::testing::PumpUntil;
+
 
 using namespace platform;
 using namespace std::chrono_literals;
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "qt_core_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
-
-// Runs the GUI thread's events until `done` holds or `limit` passes.
-template <class Done>
-bool PumpUntil(Done done, std::chrono::milliseconds limit = 5s) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > limit.count()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 void PumpFor(std::chrono::milliseconds span) {
     QElapsedTimer elapsed;
@@ -59,7 +43,7 @@ void PumpFor(std::chrono::milliseconds span) {
 class QtCoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApplication();
         backend = qt::QtCoreBackend::Install();
     }
     void TearDown() override {
@@ -75,7 +59,7 @@ TEST_F(QtCoreTest, DispatcherRunsByPriorityThenInOrderOnTheGuiThread) {
     bool allOnGui = true;
     auto record = [&](int value) {
         return [&, value] {
-            allOnGui = allOnGui && QThread::currentThread() == App().thread() && dispatcher->HasThreadAccess();
+            allOnGui = allOnGui && QThread::currentThread() == TestApplication().thread() && dispatcher->HasThreadAccess();
             order.push_back(value);
         };
     };
@@ -97,7 +81,7 @@ TEST_F(QtCoreTest, WorkFromPoolThreadsRunsOnTheGuiThread) {
     std::atomic<int> ran{0};
     std::atomic<bool> allOnGui{true};
     std::atomic<bool> poolOffGui{true};
-    const auto gui = App().thread();
+    const auto gui = TestApplication().thread();
     for (int i = 0; i < 20; ++i) {
         core::ThreadPool::RunAsync([&, dispatcher, gui] {
             if (QThread::currentThread() == gui) poolOffGui = false;
@@ -127,7 +111,7 @@ TEST_F(QtCoreTest, TimersFireOnTheGuiThreadAndCancel) {
     core::Clock::time_point firedAt{};
     backend->StartTimer(30ms, [&] {
         firedAt = backend->Now();
-        EXPECT_EQ(QThread::currentThread(), App().thread());
+        EXPECT_EQ(QThread::currentThread(), TestApplication().thread());
         ++fired;
     });
     const auto cancelled = backend->StartTimer(20ms, [&] { ++cancelledFired; });

@@ -28,8 +28,11 @@
 #include "platform/core/Uri.h"
 #include "platform/system/SystemMediaTransportControls.h"
 #include "platform/qt/services/QtServices.h"
+#include "tests/qt/QtTestSupport.h"
 
 namespace {
+using brivel::testing::PumpUntil;
+
 
 using namespace platform;
 using system::MediaPlaybackStatus;
@@ -42,16 +45,6 @@ const QString PlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
 QString Name() {
     return QStringLiteral("org.mpris.MediaPlayer2.brivel.instance%1").arg(QCoreApplication::applicationPid());
-}
-
-template <class Condition>
-bool PumpUntil(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition() && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return condition();
 }
 
 // Collects the player's PropertiesChanged signals.

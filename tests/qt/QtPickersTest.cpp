@@ -28,32 +28,17 @@
 #include "platform/ui/views/CoreApplication.h"
 #include "platform/ui/views/DisplayInformation.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/qt/QtTestSupport.h"
 
 namespace {
+using brivel::testing::TestApplication;
+using brivel::testing::PumpUntil;
+
 
 namespace fs = std::filesystem;
 using namespace platform;
 using namespace std::chrono_literals;
 using brivel::testing::TempFolder;
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "qt_pickers_tests";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
-
-template <class Done>
-bool PumpUntil(Done done, std::chrono::milliseconds limit = 10s) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > limit.count()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 QFileDialog* OpenSavePicker() {
     QFileDialog* found = nullptr;
@@ -93,7 +78,7 @@ TEST(QtSavePicker, ChoicesBecomeNameFilters) {
 }
 
 TEST(QtSavePicker, TheDialogIsSetUpFromTheRequest) {
-    App();
+    TestApplication();
     TempFolder root;
     fs::create_directories(root.Path() / "Papers");
     storage::FileSavePickerRequest request;
@@ -132,7 +117,7 @@ TEST(QtSavePicker, TheDialogIsSetUpFromTheRequest) {
 class QtSavePickerFlow : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApplication();
         uninstall_ = qt::InstallQtPickers();
         picker_.FileTypeChoices().Insert("HTML Files", {".htm", ".html"});
         picker_.FileTypeChoices().Insert("All files", {"."});
@@ -174,7 +159,7 @@ TEST_F(QtSavePickerFlow, AcceptingCreatesTheFileWithTheTypesExtensionAndCancelli
 class QtDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApplication();
         core_ = qt::QtCoreBackend::Install();
         views_ = qt::QtViews::Install([](const ui::ElementPtr&, QWidget* parent) { return new QWidget(parent); });
         PumpUntil([] { return false; }, 50ms);

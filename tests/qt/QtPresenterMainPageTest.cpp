@@ -13,18 +13,13 @@
 
 #include "platform/qt/presenter/Presenter.h"
 #include "tests/app/ShellTest.h"
+#include "tests/qt/QtTestSupport.h"
 
 using platform::qt::Presenter;
 
 namespace {
+using brivel::testing::TestApplication;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "qt_presenter_mainpage_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 }  // namespace
 
@@ -32,7 +27,7 @@ class QtPresenterMainPageTest : public brivel::testing::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        App();
+        TestApplication();
         window_ = std::make_unique<QWidget>();
         window_->resize(1024, 720);
     }

@@ -49,25 +49,16 @@
 #include "platform/ui/visualstates/VisualStateManager.h"
 #include "platform/web/WebView.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/qt/PresenterWindowTest.h"
+#include "tests/qt/QtTestSupport.h"
 
 using namespace platform::ui;
 using platform::qt::Presenter;
 
 namespace {
+using brivel::testing::Named;
+using brivel::testing::TestApplication;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "qt_presenter_more_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-template <class W>
-W* Named(QWidget* root, const char* name) {
-    if (root->objectName() == QLatin1String(name)) return qobject_cast<W*>(root);
-    return root->findChild<W*>(QLatin1String(name));
-}
 
 std::shared_ptr<TextBlock> Text(const char* text, const char* name) {
     auto block = Make<TextBlock>();
@@ -86,28 +77,7 @@ QColor Q(Color color) { return QColor(color.R, color.G, color.B, color.A); }
 
 }  // namespace
 
-class QtPresenterMoreTest : public brivel::testing::HeadlessTest {
-protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        App();
-        window_ = std::make_unique<QWidget>();
-        window_->resize(640, 480);
-    }
-    void TearDown() override {
-        window_.reset();
-        QApplication::processEvents();
-        HeadlessTest::TearDown();
-    }
-    QWidget* Show(const ElementPtr& root) {
-        QWidget* widget = Presenter::Present(root, window_.get());
-        widget->resize(window_->size());
-        window_->show();
-        QApplication::processEvents();
-        return widget;
-    }
-    std::unique_ptr<QWidget> window_;
-};
+class QtPresenterMoreTest : public brivel::testing::PresenterWindowTest {};
 
 TEST_F(QtPresenterMoreTest, BrushesBecomeColoursThatFollowTheirChanges) {
     auto grid = Make<Grid>();

@@ -33,20 +33,15 @@
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/services/Clipboard.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/qt/QtTestSupport.h"
 
 namespace {
+using brivel::testing::TestApplication;
+
 
 namespace fs = std::filesystem;
 using namespace platform;
 using brivel::testing::TempFolder;
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "qt_services_tests";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // The operation's result once it completed from another thread, pumping Qt's queue meanwhile.
 template <class T>
@@ -73,7 +68,7 @@ std::string ReadWhenWritten(const fs::path& file) {
 class QtServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApplication();
         platform::qt::InstallQtServices();
     }
 };
