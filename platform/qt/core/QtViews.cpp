@@ -19,6 +19,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/qt/core/QtAutomationInternal.h"
 #include "platform/qt/core/QtCore.h"
+#include "platform/qt/services/QtServiceBackends.h"
 #include "platform/ui/views/CoreWindow.h"
 #include "platform/ui/views/DisplayInformation.h"
 #include "platform/ui/views/UIViewSettings.h"
@@ -53,28 +54,8 @@ void OnGui(Work work) {
     QMetaObject::invokeMethod(application, work, Qt::BlockingQueuedConnection);
 }
 
-ui::DisplayFacts FactsOf(const QScreen* screen) {
-    ui::DisplayFacts facts;
-    if (!screen) return facts;
-    const double ratio = screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
-    facts.RawPixelsPerViewPixel = ratio;
-    static constexpr int scales[] = {100, 120, 125, 140, 150, 160, 175, 180, 200, 225, 250, 300, 350, 400, 450, 500};
-    int percent = 100;
-    for (int scale : scales)
-        if (std::abs(scale - ratio * 100) < std::abs(percent - ratio * 100)) percent = scale;
-    facts.ResolutionScale = static_cast<ui::ResolutionScale>(percent);
-    const QSize size = screen->size();
-    facts.ScreenWidthInRawPixels = static_cast<std::uint32_t>(std::lround(size.width() * ratio));
-    facts.ScreenHeightInRawPixels = static_cast<std::uint32_t>(std::lround(size.height() * ratio));
-    const QSizeF millimetres = screen->physicalSize();
-    if (millimetres.width() > 0 && millimetres.height() > 0)
-        facts.DiagonalSizeInInches = std::hypot(millimetres.width(), millimetres.height()) / 25.4;
-    else
-        facts.DiagonalSizeInInches.reset();
-    facts.CurrentOrientation =
-        size.width() >= size.height() ? ui::DisplayOrientations::Landscape : ui::DisplayOrientations::Portrait;
-    return facts;
-}
+// The services read a screen's facts the same way for every view.
+ui::DisplayFacts FactsOf(const QScreen* screen) { return screen ? DisplayFactsFor(*screen) : ui::DisplayFacts{}; }
 
 ui::Rect BoundsOf(const QWidget& widget) {
     const QRect geometry = widget.geometry();
