@@ -1,10 +1,10 @@
 #include "platform/system/PrintManager.h"
 
-#include <map>
 #include <utility>
 #include <vector>
 
 #include "platform/core/Errors.h"
+#include "platform/core/PerView.h"
 #include "platform/system/BackendSlot.h"
 #include "platform/ui/views/CoreApplication.h"
 
@@ -17,15 +17,8 @@ system::BackendSlot<PrintBackend>& Slot() {
     return slot;
 }
 
-// One manager per view, dropped with the view.
-struct Managers {
-    std::mutex mutex;
-    std::map<const ui::CoreApplicationView*, std::pair<std::weak_ptr<ui::CoreApplicationView>, std::shared_ptr<PrintManager>>>
-        byView;
-};
-
-Managers& AllManagers() {
-    static Managers managers;
+core::PerView<PrintManager, ui::CoreApplicationView>& Managers() {
+    static core::PerView<PrintManager, ui::CoreApplicationView> managers;
     return managers;
 }
 
@@ -78,12 +71,7 @@ std::shared_ptr<PrintTask> PrintTaskRequest::Task() const {
 
 std::shared_ptr<PrintManager> PrintManager::GetForCurrentView() {
     auto view = ui::CoreApplication::RequireCurrentView("PrintManager");
-    auto& managers = AllManagers();
-    std::lock_guard lock(managers.mutex);
-    std::erase_if(managers.byView, [](const auto& entry) { return entry.second.first.expired(); });
-    auto& entry = managers.byView[view.get()];
-    if (!entry.second) entry = {view, std::make_shared<PrintManager>(view)};
-    return entry.second;
+    return Managers().GetOrMake(view, [&] { return std::make_shared<PrintManager>(view); });
 }
 
 bool PrintManager::IsSupported() {

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/PerView.h"
 #include "platform/core/ThreadPool.h"
 #include "platform/system/BackendSlot.h"
 
@@ -12,13 +13,7 @@ namespace {
 
 constinit system::BackendSlot<MediaControlsBackend> installed;
 
-struct ViewControls {
-    std::weak_ptr<core::CoreDispatcher> view;
-    std::shared_ptr<SystemMediaTransportControls> controls;
-};
-
-std::mutex registryMutex;
-std::vector<ViewControls> registry;
+core::PerView<SystemMediaTransportControls, core::CoreDispatcher> viewControls;
 
 template <class T>
 T Read(std::mutex& mutex, const T& value) {
@@ -140,26 +135,7 @@ std::shared_ptr<SystemMediaTransportControls> SystemMediaTransportControls::GetF
     if (!view)
         throw core::HResultError(core::E_IllegalMethodCall,
                                  "SystemMediaTransportControls: the calling thread has no view");
-    std::shared_ptr<SystemMediaTransportControls> made;
-    std::vector<ViewControls> gone;
-    {
-        std::lock_guard lock(registryMutex);
-        // Controls of closed views go, so a new view at a recycled address never gets old ones;
-        // they are destroyed outside the lock (their destructor tells the backend).
-        for (auto entry = registry.begin(); entry != registry.end();) {
-            if (entry->view.expired()) {
-                gone.push_back(std::move(*entry));
-                entry = registry.erase(entry);
-            } else {
-                ++entry;
-            }
-        }
-        for (const auto& entry : registry)
-            if (entry.view.lock() == view) return entry.controls;
-        made = std::make_shared<SystemMediaTransportControls>(view);
-        registry.push_back({view, made});
-    }
-    return made;
+    return viewControls.GetOrMake(view, [&] { return std::make_shared<SystemMediaTransportControls>(view); });
 }
 
 SystemMediaTransportControls::SystemMediaTransportControls(std::weak_ptr<core::CoreDispatcher> dispatcher)

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/PerView.h"
 #include "platform/system/BackendSlot.h"
 
 namespace platform::ui {
@@ -11,13 +12,7 @@ namespace {
 
 constinit system::BackendSlot<InputPaneBackend> installed;
 
-struct ViewPane {
-    std::weak_ptr<core::CoreDispatcher> view;
-    std::shared_ptr<InputPane> pane;
-};
-
-std::mutex registryMutex;
-std::vector<ViewPane> registry;
+core::PerView<InputPane, core::CoreDispatcher> panes;
 
 }  // namespace
 
@@ -32,14 +27,7 @@ void UninstallInputPaneBackend(const std::shared_ptr<InputPaneBackend>& expected
 std::shared_ptr<InputPane> InputPane::GetForCurrentView() {
     auto view = core::CoreDispatcher::Current();
     if (!view) throw core::HResultError(core::E_IllegalMethodCall, "InputPane: the calling thread has no view");
-    std::lock_guard lock(registryMutex);
-    // Panes of closed views go, so a new view at a recycled address never gets an old pane.
-    std::erase_if(registry, [](const ViewPane& entry) { return entry.view.expired(); });
-    for (const auto& entry : registry)
-        if (entry.view.lock() == view) return entry.pane;
-    auto pane = std::make_shared<InputPane>(view);
-    registry.push_back({view, pane});
-    return pane;
+    return panes.GetOrMake(view, [&] { return std::make_shared<InputPane>(view); });
 }
 
 bool InputPane::Visible() const {
