@@ -83,6 +83,19 @@ QApplication& App() {
     return *app;
 }
 
+// The engine's threads must be stopped by the application's end before the process's exit
+// handlers run: left to them, they race with the static destructors.
+class ApplicationEnd final : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (!QCoreApplication::instance()) return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        delete QCoreApplication::instance();
+    }
+};
+[[maybe_unused]] const auto* const applicationEnd = ::testing::AddGlobalTestEnvironment(new ApplicationEnd);
+
 // Pumps the Qt loop until `done` holds, for at most `seconds`.
 bool PumpUntil(const std::function<bool()>& done, int seconds = 30) {
     QElapsedTimer timer;

@@ -252,25 +252,34 @@ public:
                          [this](const QUrl& origin, QWebEnginePage::Feature feature) { Permission(origin, feature); });
     }
 
-    ~QtPageEngine() override {
+    ~QtPageEngine() override { ReleasePage(); }
+
+    // A page must go before the profile it was made with. When the program ends, something (pending
+    // work, an open menu) may still hold the view while the profile goes with the application:
+    // its page goes first, and the view then does nothing.
+    void ReleasePage() {
+        if (!page_) return;
         State().engines.erase(page_);
         delete widget_.data();
         delete page_;  // with its channel and bridge
+        page_ = nullptr;
     }
 
     QWebEngineView* Widget() const noexcept { return widget_.data(); }
 
     void Navigate(const Uri& uri) override {
+        if (!page_) return;
         const QUrl target = ToQtUrl(uri);
         Ask(uri, [this, target] { page_->load(target); });
     }
 
     void NavigateToString(const std::string& html) override {
+        if (!page_) return;
         Ask(std::nullopt, [this, text = Q(html)] { page_->setHtml(text); });
     }
 
-    bool CanGoBack() const override { return page_->history()->canGoBack(); }
-    bool CanGoForward() const override { return page_->history()->canGoForward(); }
+    bool CanGoBack() const override { return page_ && page_->history()->canGoBack(); }
+    bool CanGoForward() const override { return page_ && page_->history()->canGoForward(); }
     void GoBack() override {
         if (!CanGoBack()) return;
         Ask(FromQtUrl(page_->history()->backItem().url()), [this] { page_->triggerAction(QWebEnginePage::Back); });
@@ -280,7 +289,7 @@ public:
         Ask(FromQtUrl(page_->history()->forwardItem().url()), [this] { page_->triggerAction(QWebEnginePage::Forward); });
     }
     void Refresh() override {
-        if (page_->url().isEmpty()) return;
+        if (!page_ || page_->url().isEmpty()) return;
         Ask(FromQtUrl(page_->url()), [this] { page_->triggerAction(QWebEnginePage::Reload); });
     }
 
@@ -294,7 +303,7 @@ public:
             pending_.reset();
             return;
         }
-        page_->triggerAction(QWebEnginePage::Stop);
+        if (page_) page_->triggerAction(QWebEnginePage::Stop);
     }
 
     std::optional<Uri> Source() const override {
@@ -302,10 +311,13 @@ public:
         return shown_;
     }
 
-    std::string DocumentTitle() const override { return S(page_->title()); }
+    std::string DocumentTitle() const override { return page_ ? S(page_->title()) : std::string(); }
 
     core::IAsyncOperation<std::string> InvokeScriptAsync(const std::string& functionName,
                                                        const std::vector<std::string>& arguments) override {
+        if (!page_)
+            return core::MakeFailedOperation<std::string>(
+                std::make_exception_ptr(core::HResultError(core::E_Fail, "the page is gone")));
         QString call;
         if (functionName == "eval") {
             call = QStringLiteral("return (0, eval)(%1);").arg(ScriptLiteral(arguments.empty() ? QString() : Q(arguments.front())));
@@ -362,7 +374,7 @@ public:
             TakeObjects();
             Issued(url);
             view_.ReportNavigationStarting(pending_, [this, generation](bool proceed) {
-                if (!proceed && generation == generation_) page_->triggerAction(QWebEnginePage::Stop);
+                if (!proceed && generation == generation_ && page_) page_->triggerAction(QWebEnginePage::Stop);
             });
             return true;
         }
@@ -397,7 +409,7 @@ private:
     void Ask(std::optional<Uri> uri, std::function<void()> issue) {
         const auto generation = StartRecord(std::move(uri));
         view_.ReportNavigationStarting(pending_, [this, generation, issue = std::move(issue)](bool proceed) {
-            if (generation != generation_) return;
+            if (generation != generation_ || !page_) return;
             if (!proceed) {
                 loading_ = false;
                 pending_.reset();
@@ -426,6 +438,7 @@ private:
     }
 
     void InstallShim() {
+        if (!page_) return;
         QJsonObject objects;
         for (const auto& [name, object] : pageObjects_) {
             QJsonArray methods;
@@ -721,6 +734,16 @@ void InstallQtWebEngine() {
         web::UrlMonikerSession::Changed().Add([](const std::string& changed) { ApplyUserAgent(changed); });
     }
     web::WebEngineFactory::Install(std::make_shared<QtWebEngineFactory>());
+    static bool releaseConnected = false;
+    if (!releaseConnected) {
+        releaseConnected = true;
+        // When the loop has ended, while every window still stands: nothing runs pages any more.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, state.profile, [] {
+            std::vector<QtPageEngine*> live;
+            for (const auto& [page, engine] : State().engines) live.push_back(engine);
+            for (auto* engine : live) engine->ReleasePage();
+        });
+    }
     // What is printed is a web view's page: printing comes with the engine.
     InstallQtPrinting();
 }
