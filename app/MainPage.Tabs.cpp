@@ -114,6 +114,13 @@ void MainPage::AddTab() {
     view.NavigationCompleted += Weakly(self, &MainPage::currentWebView_NavigationCompleted);
     view.NewWindowRequested += Weakly(self, &MainPage::currentWebView_NewWindowRequested);
     view.UnviewableContentIdentified += Weakly(self, &MainPage::currentWebView_UnviewableContentIdentified);
+
+    // Once per window: every request of the window's bridge object is handled once.
+    if (!contextMenuOpeningToken_) {
+        contextMenuOpeningToken_ = murrelHandlerUI->ContextMenuOpening([self](std::int32_t x, std::int32_t y) {
+            if (const auto page = self.lock()) page->MurrelHandlerUI_ContextMenuOpening(x, y);
+        });
+    }
 }
 
 FireAndForget MainPage::CloseOneTab(std::shared_ptr<WebViewPivotItem> tab) {

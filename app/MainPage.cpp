@@ -77,6 +77,7 @@ MainPage::~MainPage() {
     RemoveHandler(MemoryManager::AppMemoryUsageIncreased(), memoryUsageIncreasedToken_);
     RemoveHandler(platform::system::PowerManager::EnergySaverStatusChanged, energySaverStatusChangedToken_);
     RemoveArrivalHooks();
+    if (murrelHandlerUI && contextMenuOpeningToken_) murrelHandlerUI->ContextMenuOpening(contextMenuOpeningToken_);
 }
 
 void MainPage::Construct() {

@@ -4,6 +4,7 @@
 // The frame keeps one instance per window (navigation cache mode Required), so later
 // activations and the return from the settings page reach the same page.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -233,6 +234,10 @@ public:
     void StopAppBarButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
     void RefreshSiteMenuFlyoutItem_Click(platform::ui::MenuFlyoutItem& sender, platform::ui::RoutedEventArgs& e);
 
+    // Page context-menu requests through "HandlerUI". Raised on a pool thread; the menu opens
+    // later on the window's UI thread.
+    platform::core::FireAndForget MurrelHandlerUI_ContextMenuOpening(std::int32_t x, std::int32_t y);
+
     // Bookmarks, site information and the certificate dialog.
     // Loads "favorites.json" into a new favs and subscribes to it; never fails.
     platform::core::IAsyncAction LoadFavorites();
@@ -275,6 +280,9 @@ private:
     // Tabs: each tab's Tag holds the tab itself; this lets go of those self-references when the
     // page goes, so that its tabs end with it. Made by the first AddTab.
     std::shared_ptr<void> tabTags_;
+    // The window's bridge subscription, made by the first AddTab and removed when the page goes:
+    // the web views' engines may hold the bridge object longer than the page.
+    platform::core::EventToken contextMenuOpeningToken_;
 
     // The construction steps that need the shared page (the markup holds it as its root).
     void Construct();
