@@ -1,0 +1,350 @@
+// The real program on the desktop backend, offscreen (and once on a virtual X display), browsing
+// pages of a loopback server. Every wait ends on a line of the program's event log.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <map>
+#include <string>
+
+#include "tests/e2e/BrowserProcess.h"
+#include "tests/e2e/RecordingServer.h"
+
+namespace brivel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view IdentityPages = "ms-appx-web://";
+
+bool IsBuiltIn(const Json& line, std::string_view page) {
+    const std::string uri = line.value("uri", "");
+    return uri.starts_with(IdentityPages) && uri.find("/PagesHTML/" + std::string(page)) != std::string::npos;
+}
+
+BrowserProcess::Predicate CompletedAt(std::string address) {
+    return [address = std::move(address)](const Json& line) { return line.value("uri", "") == address; };
+}
+
+BrowserProcess::Predicate StartPageCompleted() {
+    return [](const Json& line) { return IsBuiltIn(line, "Home.html") && line.value("success", false); };
+}
+
+// A loopback port that nobody listens on: the kernel refuses connections to it at once.
+int ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+std::string TextOf(const Json& state, const std::string& name) {
+    const auto texts = state.find("texts");
+    if (texts == state.end() || !texts->is_object() || !texts->contains(name) || !(*texts)[name].is_string()) return {};
+    return (*texts)[name].get<std::string>();
+}
+
+std::string CurrentTab(const Json& state) {
+    const auto& tabs = state.at("tabs");
+    const int current = state.value("current", -1);
+    if (current < 0 || current >= static_cast<int>(tabs.size())) return {};
+    return tabs[static_cast<std::size_t>(current)].get<std::string>();
+}
+
+class BrowserTest : public ::testing::Test {
+protected:
+    std::unique_ptr<BrowserProcess> Start(std::vector<std::string> arguments = {}) {
+        return std::make_unique<BrowserProcess>(environment, std::move(arguments));
+    }
+
+    // The window is up and its first tab shows the start page.
+    static bool Started(BrowserProcess& browser) {
+        return browser.WaitFor("ready").has_value() &&
+               browser.WaitFor("navigation-completed", StartPageCompleted()).has_value();
+    }
+
+    // Types the address into the address box as a user does, and waits for its end.
+    static std::optional<Json> Browse(BrowserProcess& browser, const std::string& address) {
+        const std::size_t from = browser.Mark();
+        if (!browser.Do({{"do", "focus"}, {"name", "AddressAutoSuggestBox"}})) return std::nullopt;
+        if (!browser.Do({{"do", "key"}, {"key", "A"}, {"modifiers", {"Control"}}})) return std::nullopt;
+        if (!browser.Do({{"do", "type"}, {"text", address}})) return std::nullopt;
+        if (!browser.Do({{"do", "key"}, {"key", "Enter"}})) return std::nullopt;
+        return browser.WaitFor("navigation-completed", CompletedAt(address), 15s, from);
+    }
+
+    RecordingServer server;
+    TestEnvironment environment;
+};
+
+TEST_F(BrowserTest, StartsOnTheStartPageAndOpensATabOnControlT) {
+    auto browser = Start();
+    ASSERT_TRUE(Started(*browser));
+    const auto first = browser->Do({{"do", "state"}});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->at("tabs").size(), 1u) << first->dump();
+    EXPECT_EQ(first->value("current", -1), 0) << first->dump();
+
+    // A line that is no command is refused, and the program goes on taking commands.
+    std::size_t from = browser->Mark();
+    browser->SendLine("{\"do\": \"type\", \"text\": ");
+    EXPECT_TRUE(browser->WaitFor("automation-error", {}, 15s, from));
+
+    from = browser->Mark();
+    ASSERT_TRUE(browser->Do({{"do", "key"}, {"key", "T"}, {"modifiers", {"Control"}}}));
+    const auto added = browser->WaitFor("tab-added", {}, 15s, from);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->value("count", 0), 2) << added->dump();
+    const auto second = browser->Do({{"do", "state"}});
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->at("tabs").size(), 2u) << second->dump();
+    EXPECT_EQ(browser->Close(), 0);
+}
+
+TEST_F(BrowserTest, TypedAddressLoadsAndItsBookmarkIsStored) {
+    auto browser = Start();
+    ASSERT_TRUE(Started(*browser));
+    const std::string address = server.At("/titled");
+    const std::size_t from = browser->Mark();
+    const auto completed = Browse(*browser, address);
+    ASSERT_TRUE(completed);
+    EXPECT_TRUE(completed->value("success", false)) << completed->dump();
+    EXPECT_EQ(completed->value("status", ""), "Success") << completed->dump();
+    const std::string title(TitledPageTitle);
+    ASSERT_TRUE(browser->WaitFor(
+        "title-changed", [&](const Json& line) { return line.value("title", "").find(title) != std::string::npos; },
+        15s, from));
+
+    const auto state = browser->Do({{"do", "state"}});
+    ASSERT_TRUE(state);
+    EXPECT_NE(state->value("title", "").find(title), std::string::npos) << state->dump();
+    EXPECT_NE(CurrentTab(*state).find(title), std::string::npos) << state->dump();
+    EXPECT_EQ(TextOf(*state, "AddressAutoSuggestBox"), address) << state->dump();
+
+    const auto requests = server.RequestsFor("/titled");
+    ASSERT_FALSE(requests.empty());
+    EXPECT_FALSE(requests.front().Header("User-Agent").empty());
+
+    ASSERT_TRUE(browser->Do({{"do", "click"}, {"name", "BookmarkButton"}}));
+    const fs::path favorites = environment.DataFolder() / "favorites.json";
+    EXPECT_TRUE(WaitForFile(
+        favorites, [&](const std::string& text) { return text.find(address) != std::string::npos; }, 15s))
+        << "favorites.json does not hold " << address << "\n"
+        << browser->Transcript();
+    EXPECT_EQ(browser->Close(), 0);
+}
+
+TEST_F(BrowserTest, FailedNavigationsKeepTheFailedAddress) {
+    struct Case {
+        std::string address;
+        std::string status;
+        bool errorPage;  // the built-in not-found page shows the address
+    };
+    // The unknown host comes first: that no error page follows it shows in the later cases' time.
+    const Case cases[] = {
+        {"http://nowhere.invalid/", "HostNameNotResolved", false},
+        {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", "CannotConnect", true},
+        {server.At("/missing"), "NotFound", true},
+    };
+    auto browser = Start();
+    ASSERT_TRUE(Started(*browser));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const std::size_t from = browser->Mark();
+        const auto completed = Browse(*browser, c.address);
+        ASSERT_TRUE(completed);
+        EXPECT_FALSE(completed->value("success", true)) << completed->dump();
+        EXPECT_EQ(completed->value("status", ""), c.status) << completed->dump();
+        if (c.errorPage) {
+            const auto shown = browser->WaitFor(
+                "navigation-completed",
+                [&](const Json& line) {
+                    return IsBuiltIn(line, "NotFound.html#") && line.value("uri", "").ends_with("#" + c.address);
+                },
+                15s, from);
+            ASSERT_TRUE(shown);
+            EXPECT_TRUE(shown->value("success", false)) << shown->dump();
+        }
+        const auto state = browser->Do({{"do", "state"}});
+        ASSERT_TRUE(state);
+        EXPECT_EQ(TextOf(*state, "AddressAutoSuggestBox"), c.address) << state->dump();
+    }
+    EXPECT_FALSE(browser->Find("navigation-started", [](const Json& line) {
+        return line.value("uri", "").find("#http://nowhere.invalid/") != std::string::npos;
+    })) << "an error page followed the unknown host";
+    EXPECT_EQ(browser->Close(), 0);
+}
+
+TEST_F(BrowserTest, PageScriptsReachTheProgramThroughTheBridge) {
+    auto browser = Start();
+    ASSERT_TRUE(Started(*browser));
+
+    std::size_t from = browser->Mark();
+    const auto video = Browse(*browser, server.At("/video"));
+    ASSERT_TRUE(video);
+    const auto view = video->value("view", -1);
+    const auto media = browser->WaitFor(
+        "page-message",
+        [&](const Json& line) { return line.value("value", "") == "PageHaveMedia" && line.value("view", -2) == view; },
+        15s, from);
+    ASSERT_TRUE(media);
+
+    from = browser->Mark();
+    ASSERT_TRUE(Browse(*browser, server.At("/menu")));
+    const auto menu = browser->WaitFor("menu-shown", {}, 15s, from);
+    ASSERT_TRUE(menu);
+    const auto items = menu->at("items").get<std::vector<std::string>>();
+    EXPECT_NE(std::find(items.begin(), items.end(), "Select all"), items.end()) << menu->dump();
+    EXPECT_EQ(browser->Close(), 0);
+}
+
+TEST_F(BrowserTest, LaterStartOpensItsAddressInTheRunningWindow) {
+    auto browser = Start();
+    ASSERT_TRUE(Started(*browser));
+    const std::string address = server.At("/second");
+    const std::size_t from = browser->Mark();
+
+    BrowserProcess later(environment, {address}, ProcessOptions{.logJson = true, .automation = false});
+    EXPECT_EQ(later.WaitForExit(20s), 0) << later.Transcript();
+    EXPECT_FALSE(later.Find("ready")) << "the later start opened a window of its own";
+
+    const auto added = browser->WaitFor("tab-added", {}, 15s, from);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->value("count", 0), 2) << added->dump();
+    const auto completed = browser->WaitFor("navigation-completed", CompletedAt(address), 15s, from);
+    ASSERT_TRUE(completed);
+    EXPECT_TRUE(completed->value("success", false)) << completed->dump();
+    EXPECT_FALSE(server.RequestsFor("/second").empty());
+    EXPECT_EQ(browser->Close(), 0);
+}
+
+// A virtual X server of its own, on the display number it picks itself.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) return;
+        const std::string fd = std::to_string(ready[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr};
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(127);
+            ::fcntl(ready[1], F_SETFD, 0);  // the one descriptor Xvfb keeps
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execvp(argv[0], const_cast<char* const*>(argv));
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        // Xvfb writes its number once it takes connections.
+        std::string number;
+        pollfd poller{ready[0], POLLIN, 0};
+        while (pid_ > 0 && ::poll(&poller, 1, 20000) > 0) {
+            char c;
+            if (::read(ready[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        ::close(ready[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status;
+        ::waitpid(pid_, &status, 0);
+    }
+    // Empty when the server did not come up.
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+bool XvfbInstalled() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        if (::access((fs::path(folders.substr(start, end - start)) / "Xvfb").c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// How often each colour occurs in the picture from row `top` down, at every other pixel.
+std::map<QRgb, int> Colours(const QImage& image, int top) {
+    std::map<QRgb, int> colours;
+    for (int y = top; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) ++colours[image.pixel(x, y)];
+    return colours;
+}
+
+// Drawn texts and pictures have many colours (their edges are smoothed); a blank area has one.
+bool Drawn(const std::map<QRgb, int>& colours) { return colours.size() >= 16; }
+
+// A drawn window has its bars, texts and page: many colours, and none covering nearly all.
+bool WindowDrawn(const std::map<QRgb, int>& colours) {
+    int samples = 0, most = 0;
+    for (const auto& [colour, count] : colours) {
+        samples += count;
+        most = std::max(most, count);
+    }
+    return colours.size() >= 16 && most < samples * 98 / 100;
+}
+
+TEST_F(BrowserTest, WindowOnAnXDisplayIsDrawn) {
+    if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Display().empty()) << "Xvfb did not start";
+    environment.Set("DISPLAY", display.Display());
+    environment.Set("QT_QPA_PLATFORM", "xcb");
+    auto browser = Start();
+    ASSERT_TRUE(Started(*browser));
+
+    // The page's first frame may come after its load has completed: the window is taken again
+    // until the page shows or the deadline passes. Each round waits for the program's answer.
+    const std::string path = (environment.Root() / "window.png").string();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    QImage image;
+    Json shot;
+    do {
+        const auto answer = browser->Do({{"do", "screenshot"}, {"path", path}});
+        ASSERT_TRUE(answer);
+        shot = *answer;
+        image = QImage(QString::fromStdString(path));
+        ASSERT_FALSE(image.isNull()) << "no PNG at " << path;
+    } while (!Drawn(Colours(image, image.height() / 4)) && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(image.width(), shot.value("width", -1));
+    EXPECT_EQ(image.height(), shot.value("height", -1));
+    EXPECT_TRUE(WindowDrawn(Colours(image, 0))) << "the window is blank";
+    EXPECT_TRUE(Drawn(Colours(image, image.height() / 4))) << "the start page was not drawn in the window";
+    EXPECT_EQ(browser->Close(), 0);
+}
+
+}  // namespace
+}  // namespace brivel::e2e

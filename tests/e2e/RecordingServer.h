@@ -1,0 +1,91 @@
+#pragma once
+// The loopback server the end-to-end tests browse: a few small pages, and a record of every
+// request that reached it.
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/LoopbackServer.h"
+
+namespace brivel::e2e {
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;
+    std::multimap<std::string, std::string> headers;  // names as the client wrote them
+
+    // The first value of the header, whatever the case of its name; empty when missing.
+    std::string Header(std::string_view name) const {
+        for (const auto& [key, value] : headers) {
+            if (key.size() != name.size()) continue;
+            bool same = true;
+            for (std::size_t i = 0; i < key.size() && same; ++i)
+                same = std::tolower(static_cast<unsigned char>(key[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+            if (same) return value;
+        }
+        return {};
+    }
+};
+
+// Short enough for the window's title bar to show it whole.
+inline constexpr std::string_view TitledPageTitle = "Loopback Page";
+
+class RecordingServer {
+public:
+    RecordingServer() {
+        auto& routes = server_.Routes();
+        routes.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+            RecordedRequest recorded{request.method, request.path, {}};
+            for (const auto& [name, value] : request.headers) recorded.headers.emplace(name, value);
+            std::lock_guard lock(mutex_);
+            requests_.push_back(std::move(recorded));
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        Page(routes, "/titled", "<!DOCTYPE html><html><head><title>" + std::string(TitledPageTitle) +
+                                    "</title></head><body><h1>A titled page</h1></body></html>");
+        Page(routes, "/second", "<!DOCTYPE html><html><head><title>Second Loopback Page</title></head>"
+                                "<body><p>Opened by a later start.</p></body></html>");
+        Page(routes, "/video", "<!DOCTYPE html><html><head><title>Video Page</title></head><body>"
+                               "<video width=\"320\" height=\"240\"></video></body></html>");
+        // The browser's menu script arrives once the page has completed; the page asks for its
+        // context menu as soon as that script has marked the window.
+        Page(routes, "/menu",
+             "<!DOCTYPE html><html><head><title>Menu Page</title></head><body><p>Right here.</p><script>"
+             "var timer = setInterval(function () {"
+             "  if (!window.__brivelContextMenu) return;"
+             "  clearInterval(timer);"
+             "  document.body.dispatchEvent(new MouseEvent('contextmenu',"
+             "    {bubbles: true, cancelable: true, clientX: 40, clientY: 30}));"
+             "}, 50);"
+             "</script></body></html>");
+        server_.Start();
+    }
+
+    std::string At(std::string_view path) const { return server_.At(path).AbsoluteUri(); }
+
+    std::vector<RecordedRequest> Requests() const {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+    std::vector<RecordedRequest> RequestsFor(std::string_view path) const {
+        std::vector<RecordedRequest> found;
+        for (auto& request : Requests())
+            if (request.path == path) found.push_back(std::move(request));
+        return found;
+    }
+
+private:
+    static void Page(httplib::Server& routes, const std::string& path, std::string html) {
+        routes.Get(path, [html = std::move(html)](const httplib::Request&, httplib::Response& response) {
+            response.set_content(html, "text/html; charset=utf-8");
+        });
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<RecordedRequest> requests_;
+    testing::LoopbackServer server_;  // last: it stops serving before the record goes
+};
+
+}  // namespace brivel::e2e
