@@ -18,6 +18,7 @@
 #include "tests/app/ShellTest.h"
 #include "webview/WebViewExtensions.h"
 #include "webview/WebViewMenu.h"
+#include "tests/webview/MenuEntries.h"
 
 using namespace std::chrono_literals;
 using brivel::MainPage;
@@ -37,25 +38,7 @@ using ViewPtr = std::shared_ptr<web::WebView>;
 constexpr const char* PageAddress = "https://example.com/";
 
 // The menu as the user sees it: entries by name, a visible separator as "|".
-std::string Entries(const ContextFlyout& flyout) {
-    const std::vector<std::pair<std::shared_ptr<ui::MenuFlyoutItemBase>, const char*>> names = {
-        {flyout.OpenLinkNewTabButton, "OpenLink"}, {flyout.CutButton, "Cut"},
-        {flyout.CopyButton, "Copy"},               {flyout.PasteButton, "Paste"},
-        {flyout.PastenGoButton, "PasteGo"},        {flyout.SelectAllButton, "SelectAll"},
-        {flyout.SearchButton, "Search"}};
-    std::string shown;
-    for (const auto& entry : flyout.Items()) {
-        std::string name = "?";
-        if (auto* separator = dynamic_cast<ui::MenuFlyoutSeparator*>(entry.get())) {
-            if (separator->Visibility() == ui::Visibility::Collapsed) continue;
-            name = "|";
-        }
-        for (const auto& [item, itemName] : names)
-            if (item == entry) name = itemName;
-        shown += (shown.empty() ? "" : " ") + name;
-    }
-    return shown;
-}
+std::string Entries(const ContextFlyout& flyout) { return brivel::testing::MenuEntries(flyout); }
 
 // Web views whose page scripts wait for the test when it holds them, so that a test can act
 // while the window awaits the page. Otherwise the headless engine answers.

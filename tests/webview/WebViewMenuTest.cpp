@@ -12,6 +12,7 @@
 #include "platform/ui/markup/ResourceLoader.h"
 #include "platform/ui/services/InputPane.h"
 #include "tests/webview/MenuFixture.h"
+#include "tests/webview/MenuEntries.h"
 
 using namespace platform::ui;
 using namespace std::chrono_literals;
@@ -25,25 +26,7 @@ using ContextFlyout = WebViewMenu::WebViewContextFlyout;
 
 // The menu as the user sees it: the entries by name, a visible separator as "|" (collapsed
 // ones are left out).
-std::string Entries(const ContextFlyout& flyout) {
-    const std::vector<std::pair<std::shared_ptr<MenuFlyoutItemBase>, const char*>> names = {
-        {flyout.OpenLinkNewTabButton, "OpenLink"}, {flyout.CutButton, "Cut"},
-        {flyout.CopyButton, "Copy"},               {flyout.PasteButton, "Paste"},
-        {flyout.PastenGoButton, "PasteGo"},        {flyout.SelectAllButton, "SelectAll"},
-        {flyout.SearchButton, "Search"}};
-    std::string shown;
-    for (const auto& entry : flyout.Items()) {
-        std::string name = "?";
-        if (auto* separator = dynamic_cast<MenuFlyoutSeparator*>(entry.get())) {
-            if (separator->Visibility() == Visibility::Collapsed) continue;
-            name = "|";
-        }
-        for (const auto& [item, itemName] : names)
-            if (item == entry) name = itemName;
-        shown += (shown.empty() ? "" : " ") + name;
-    }
-    return shown;
-}
+std::string Entries(const ContextFlyout& flyout) { return brivel::testing::MenuEntries(flyout); }
 
 bool OnlyFixedEntries(const ContextFlyout& flyout) {
     const std::vector<std::shared_ptr<MenuFlyoutItemBase>> fixed = {
