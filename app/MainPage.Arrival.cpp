@@ -12,7 +12,6 @@
 #include "app/MainPage.h"
 #include "app/Settings.h"
 #include "platform/app/ActivatedEventArgs.h"
-#include "platform/app/Package.h"
 #include "platform/core/ApiInformation.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Errors.h"
@@ -28,6 +27,7 @@
 #include "platform/ui/items/Frame.h"
 #include "platform/ui/views/StatusBar.h"
 #include "platform/ui/views/Window.h"
+#include "webview/BuiltInPages.h"
 #include "webview/UserAgentManager.h"
 #include "webview/WebViewCore.h"
 
@@ -52,10 +52,6 @@ constexpr std::string_view OwnUri = "brivel:";
 constexpr std::string_view OpenInNewTabPrefix = "brivel:Go";
 constexpr std::string_view SystemSettingsScheme = "ms-settings:";
 
-std::string BuiltInPage(std::string_view page) {
-    return "ms-appx-web://" + std::string(app::PackageIdentityName) + "/PagesHTML/" + std::string(page);
-}
-
 std::string Setting(const MainPage& page, std::string_view key) {
     return page.localSettings->Lookup(key).value_or(std::string());
 }
@@ -66,16 +62,6 @@ void ReportStep(std::string_view step) { core::ReportUnhandledFailure(step, std:
 // "#", "?", "%" and spaces in it are part of the file's name, not of the address.
 std::string LocalFileAddress(const storage::StorageFile& copy) {
     return std::string(LocalFilesAddress) + Uri::EscapeComponent(copy.Name());
-}
-
-// An error page in the identity form with a failed address after its "#".
-bool IsErrorPageWithAddress(std::string_view text) {
-    if (!core::StartsWith(text, BuiltInPage("NoInternet.html#")) &&
-        !core::StartsWith(text, BuiltInPage("NotFound.html#")))
-        return false;
-    const auto first = text.find('#');
-    const auto second = text.find('#', first + 1);
-    return second != first + 1 && first + 1 < text.size();
 }
 
 // Only a section name may follow the system settings scheme: toast arguments come from
@@ -306,7 +292,7 @@ void MainPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
                 const auto* text = std::any_cast<std::string>(&parameter);
                 if (!repeated && text && Uri::IsWellFormedAbsolute(*text)) {
                     page->Navigate(*text, true);
-                    if (IsErrorPageWithAddress(*text)) page->Refresh();
+                    if (webview::BuiltInPages::FailedAddressOf(*text)) page->Refresh();
                 }
                 if (page->PivotMain->Items().Size() == 0)
                     page->Navigate(Setting(*page, settings::keys::HomePage), true);
