@@ -36,71 +36,65 @@ void Report(benchmark::State& state, std::int64_t heapGrowth, std::int64_t sampl
         samples == 0 ? 0.0 : static_cast<double>(heapGrowth) / static_cast<double>(samples * TabCount);
 }
 
-void BM_Tabs_OpenAndClose100(benchmark::State& state) {
+// Each iteration opens TabCount tabs with `open`, which answers what closes them; the heap is
+// read once they have settled.
+template <class Open>
+void MeasureOpenAndClose(benchmark::State& state, Open open) {
     Environment environment;
     std::int64_t growth = 0;
     std::int64_t samples = 0;
     for (auto _ : state) {
         const std::int64_t before = HeapInUse();
-        auto pivot = platform::ui::Make<brivel::WebViewPivot>();
-        for (int i = 0; i < TabCount; ++i) pivot->AddTab();
+        auto close = open();
         environment.RunUntilIdle();
         growth += HeapInUse() - before;
         ++samples;
-        // One by one, as the user closes them, then the last one with the rest of the strip.
-        while (pivot->CloseTab(pivot->SelectedWebViewItem())) {
-        }
-        pivot->CloseAllTabs();
+        close();
         environment.RunUntilIdle();
     }
     Report(state, growth, samples);
 }
+
+void BM_Tabs_OpenAndClose100(benchmark::State& state) {
+    MeasureOpenAndClose(state, [] {
+        auto pivot = platform::ui::Make<brivel::WebViewPivot>();
+        for (int i = 0; i < TabCount; ++i) pivot->AddTab();
+        return [pivot] {
+            // One by one, as the user closes them, then the last one with the rest of the strip.
+            while (pivot->CloseTab(pivot->SelectedWebViewItem())) {
+            }
+            pivot->CloseAllTabs();
+        };
+    });
+}
 BENCHMARK(BM_Tabs_OpenAndClose100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Baseline_BareWebViews100(benchmark::State& state) {
-    Environment environment;
-    const platform::core::Uri blank("about:blank");
-    std::int64_t growth = 0;
-    std::int64_t samples = 0;
-    for (auto _ : state) {
-        const std::int64_t before = HeapInUse();
-        std::vector<std::shared_ptr<WebView>> views;
-        views.reserve(TabCount);
+    MeasureOpenAndClose(state, [] {
+        const platform::core::Uri blank("about:blank");
+        auto views = std::make_shared<std::vector<std::shared_ptr<WebView>>>();
+        views->reserve(TabCount);
         for (int i = 0; i < TabCount; ++i) {
-            views.push_back(platform::ui::Make<WebView>(platform::web::WebViewExecutionMode::SeparateThread));
-            views.back()->Navigate(blank);
+            views->push_back(platform::ui::Make<WebView>(platform::web::WebViewExecutionMode::SeparateThread));
+            views->back()->Navigate(blank);
         }
-        environment.RunUntilIdle();
-        growth += HeapInUse() - before;
-        ++samples;
-        views.clear();
-        environment.RunUntilIdle();
-    }
-    Report(state, growth, samples);
+        return [views] { views->clear(); };
+    });
 }
 BENCHMARK(BM_Baseline_BareWebViews100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The tabs' wrappers alone (what each tab's web view does on "about:blank"), without the strip.
 void BM_Baseline_WebViewCores100(benchmark::State& state) {
-    Environment environment;
-    const platform::core::Uri blank("about:blank");
-    std::int64_t growth = 0;
-    std::int64_t samples = 0;
-    for (auto _ : state) {
-        const std::int64_t before = HeapInUse();
-        std::vector<std::shared_ptr<webview::WebViewCore>> cores;
-        cores.reserve(TabCount);
+    MeasureOpenAndClose(state, [] {
+        const platform::core::Uri blank("about:blank");
+        auto cores = std::make_shared<std::vector<std::shared_ptr<webview::WebViewCore>>>();
+        cores->reserve(TabCount);
         for (int i = 0; i < TabCount; ++i) {
-            cores.push_back(webview::WebViewCore::Create());
-            cores.back()->WebView()->Navigate(blank);
+            cores->push_back(webview::WebViewCore::Create());
+            cores->back()->WebView()->Navigate(blank);
         }
-        environment.RunUntilIdle();
-        growth += HeapInUse() - before;
-        ++samples;
-        cores.clear();
-        environment.RunUntilIdle();
-    }
-    Report(state, growth, samples);
+        return [cores] { cores->clear(); };
+    });
 }
 BENCHMARK(BM_Baseline_WebViewCores100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
