@@ -149,6 +149,7 @@ struct QtViews::Backend final : ui::ViewBackend, std::enable_shared_from_this<Ba
     void ReportActivation(const ViewPtr& view, bool active);
     void Closed(const ViewPtr& view);
     void Forget(const ViewPtr& view);
+    void BringUp(const ViewPtr& view, ViewWindow& widget);
 
     // ui::ViewBackend
     std::shared_ptr<core::CoreDispatcher> MainViewDispatcher() override { return core->MainDispatcher(); }
@@ -431,18 +432,21 @@ void QtViews::Backend::CreateWindow(const ViewPtr& view) {
 
 void QtViews::Backend::ActivateWindow(const ViewPtr& view) {
     Present(view);
-    ViewWindow* widget = WidgetOf(view);
-    if (!widget) return;
+    if (ViewWindow* widget = WidgetOf(view)) BringUp(view, *widget);
+}
+
+// Shows and activates the view's window as the program's own doing (not the user's).
+void QtViews::Backend::BringUp(const ViewPtr& view, ViewWindow& widget) {
     {
         std::lock_guard lock(mutex);
         windows[view.get()].codeActivation = true;
     }
     // A window coming up comes up on top; only one already shown needs raising (which some
     // platforms, the offscreen one among them, cannot do).
-    const bool shown = widget->isVisible();
-    widget->show();
-    if (shown) widget->raise();
-    widget->activateWindow();
+    const bool shown = widget.isVisible();
+    widget.show();
+    if (shown) widget.raise();
+    widget.activateWindow();
 }
 
 core::IAsyncOperation<bool> QtViews::Backend::ShowStandalone(const ViewPtr& view, ui::ViewSizePreference,
@@ -453,14 +457,7 @@ core::IAsyncOperation<bool> QtViews::Backend::ShowStandalone(const ViewPtr& view
     if (anchor)
         if (ViewWindow* beside = WidgetOf(anchor); beside && beside->isVisible())
             widget->move(beside->frameGeometry().topRight() + QPoint(16, 0));
-    {
-        std::lock_guard lock(mutex);
-        windows[view.get()].codeActivation = true;
-    }
-    const bool shown = widget->isVisible();
-    widget->show();
-    if (shown) widget->raise();
-    widget->activateWindow();
+    BringUp(view, *widget);
     core::AsyncSource<bool> source;
     Later(view, [source](const ViewPtr&) { source.SetResult(true); });
     return source.Operation();
