@@ -110,11 +110,9 @@ core::IAsyncOperation<std::string> RunScript(WebView& webView, std::string scrip
 
 core::FireAndForget CutAsync(std::shared_ptr<ui::FrameworkElement> core) {
     if (auto webView = std::dynamic_pointer_cast<WebView>(core)) {
-        auto package = std::make_shared<ui::DataPackage>();
         auto read = WebViewExtensions::SelectionText(*webView);
         std::string selection = co_await read;
-        package->SetText(std::move(selection));
-        ui::Clipboard::SetContent(package);
+        PutTextOnClipboard(std::move(selection));
         auto run = RunScript(*webView, std::string(Events::DeleteScript));
         co_await run;
     } else if (auto box = std::dynamic_pointer_cast<AddressTextBox>(core)) {
@@ -126,11 +124,9 @@ core::FireAndForget CutAsync(std::shared_ptr<ui::FrameworkElement> core) {
 
 core::FireAndForget CopyAsync(std::shared_ptr<ui::FrameworkElement> core) {
     if (auto webView = std::dynamic_pointer_cast<WebView>(core)) {
-        auto package = std::make_shared<ui::DataPackage>();
         auto read = WebViewExtensions::SelectionText(*webView);
         std::string selection = co_await read;
-        package->SetText(std::move(selection));
-        ui::Clipboard::SetContent(package);
+        PutTextOnClipboard(std::move(selection));
     } else if (auto box = std::dynamic_pointer_cast<AddressTextBox>(core)) {
         box->Copy();
     }
