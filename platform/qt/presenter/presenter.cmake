@@ -1,4 +1,13 @@
 target_sources(brivel_qt PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ButtonViews.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandBarView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditViews.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ElementView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ElementView.h
+  ${CMAKE_CURRENT_LIST_DIR}/ElementViews.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PanelViews.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PivotView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PopupView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Presenter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Presenter.h
   ${CMAKE_CURRENT_LIST_DIR}/PresenterImage.cpp
@@ -7,4 +16,8 @@ target_sources(brivel_qt PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PresenterPopups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PresenterStyle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PresenterStyle.h
-  ${CMAKE_CURRENT_LIST_DIR}/PresenterSupport.h)
+  ${CMAKE_CURRENT_LIST_DIR}/PresenterSupport.h
+  ${CMAKE_CURRENT_LIST_DIR}/SplitViewView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextViews.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ViewKinds.h
+  ${CMAKE_CURRENT_LIST_DIR}/WebHostView.cpp)

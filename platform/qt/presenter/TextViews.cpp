@@ -1,0 +1,177 @@
+// Elements that only show something: texts, icons, images and the progress ring.
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+
+#include <cmath>
+#include <string>
+
+#include "platform/qt/presenter/ElementView.h"
+#include "platform/qt/presenter/PresenterImage.h"
+#include "platform/qt/presenter/PresenterSupport.h"
+#include "platform/qt/presenter/ViewKinds.h"
+#include "platform/ui/controls/IconElement.h"
+#include "platform/ui/controls/Image.h"
+#include "platform/ui/controls/ProgressRing.h"
+#include "platform/ui/controls/TextBlock.h"
+
+namespace platform::qt::presenter {
+
+namespace {
+
+class TextBlockView final : public ElementView {
+public:
+    using ElementView::ElementView;
+
+protected:
+    void Refresh() override {
+        auto* label = static_cast<QLabel*>(Widget());
+        auto* block = As<ui::TextBlock>();
+        if (label->text() != ToQ(block->Text())) label->setText(ToQ(block->Text()));
+        label->setWordWrap(block->TextWrapping() != ui::TextWrapping::NoWrap);
+        QFont font = label->font();
+        if (block->FontSize() > 0) font.setPointSizeF(block->FontSize() * 0.75);
+        font.setWeight(block->FontWeight() >= 600 ? QFont::Bold : QFont::Normal);
+        label->setFont(font);
+    }
+    std::vector<ui::ElementPtr> DesiredChildren() const override { return {}; }
+    bool TakesMargins() const override { return true; }
+    bool FillsBackground() const override { return false; }
+};
+
+class IconView final : public ElementView {
+public:
+    using ElementView::ElementView;
+
+protected:
+    void Refresh() override {
+        auto* label = static_cast<QLabel*>(Widget());
+        QString text;
+        if (auto* font = As<ui::FontIcon>()) {
+            text = ToQ(font->Glyph());
+            if (!font->FontFamily().empty()) {
+                QFont qfont = label->font();
+                qfont.setFamily(ToQ(font->FontFamily()));
+                label->setFont(qfont);
+            }
+        } else if (auto* symbol = As<ui::SymbolIcon>()) {
+            text = ToQ(symbol->Symbol());
+        }
+        if (label->text() != text) label->setText(text);
+    }
+    std::vector<ui::ElementPtr> DesiredChildren() const override { return {}; }
+    bool TakesMargins() const override { return true; }
+    bool FillsBackground() const override { return false; }
+};
+
+class ImageView final : public ElementView {
+public:
+    using ElementView::ElementView;
+
+protected:
+    void Refresh() override {
+        auto bitmap = std::dynamic_pointer_cast<ui::BitmapImage>(As<ui::Image>()->Source());
+        if (bitmap != bitmap_) {
+            UnwatchBitmap();
+            bitmap_ = bitmap;
+            if (bitmap_)
+                bitmapToken_ = bitmap_->PropertyChanged += [this](ui::DependencyObject&, const ui::DependencyProperty& property) {
+                    if (!Detached() && &property == &ui::BitmapImage::UriSourceProperty()) LoadBitmap();
+                };
+        }
+        LoadBitmap();
+        ShowPixmap();
+    }
+    void UnsubscribeOwn() override { UnwatchBitmap(); }
+    std::vector<ui::ElementPtr> DesiredChildren() const override { return {}; }
+
+private:
+    void UnwatchBitmap() {
+        if (bitmap_) bitmap_->PropertyChanged -= bitmapToken_;
+        bitmap_.reset();
+    }
+
+    // Loads the picture when the bitmap or its address changed.
+    void LoadBitmap() {
+        const std::optional<core::Uri> uri = bitmap_ ? bitmap_->UriSource() : std::nullopt;
+        const std::string key = uri ? uri->AbsoluteUri() : std::string();
+        if (bitmap_.get() == loadedBitmap_ && key == loadedKey_) return;
+        loadedBitmap_ = bitmap_.get();
+        loadedKey_ = key;
+        const int generation = ++generation_;
+        pixmap_ = QPixmap();
+        static_cast<QLabel*>(Widget())->clear();
+        if (!uri) return;
+        std::weak_ptr<ui::BitmapImage> weak = bitmap_;
+        LoadImage(*uri, this, [this, generation, weak](const QImage& picture, const std::string& error) {
+            auto bitmap = weak.lock();
+            if (!bitmap || Detached() || generation != generation_) return;
+            if (picture.isNull()) {
+                bitmap->NotifyFailed(error);
+                return;
+            }
+            pixmap_ = QPixmap::fromImage(picture);
+            ShowPixmap();
+            bitmap->NotifyOpened(picture.width(), picture.height());
+        });
+    }
+
+    void ShowPixmap() {
+        auto* label = static_cast<QLabel*>(Widget());
+        if (pixmap_.isNull()) return;
+        auto* image = As<ui::Image>();
+        const double width = image->Width(), height = image->Height();
+        const bool sized = !std::isnan(width) && !std::isnan(height) && width > 0 && height > 0;
+        if (!sized || image->Stretch() == ui::Stretch::None) {
+            label->setPixmap(pixmap_);
+            return;
+        }
+        const Qt::AspectRatioMode mode = image->Stretch() == ui::Stretch::Fill            ? Qt::IgnoreAspectRatio
+                                         : image->Stretch() == ui::Stretch::UniformToFill ? Qt::KeepAspectRatioByExpanding
+                                                                                          : Qt::KeepAspectRatio;
+        label->setPixmap(pixmap_.scaled(QSize(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height))),
+                                        mode, Qt::SmoothTransformation));
+    }
+
+    std::shared_ptr<ui::BitmapImage> bitmap_;
+    core::EventToken bitmapToken_;
+    const ui::BitmapImage* loadedBitmap_ = nullptr;
+    std::string loadedKey_;
+    int generation_ = 0;
+    QPixmap pixmap_;
+};
+
+class ProgressRingView final : public ElementView {
+public:
+    using ElementView::ElementView;
+
+protected:
+    std::vector<ui::ElementPtr> DesiredChildren() const override { return {}; }
+    // Shown only while it is active.
+    bool Shows() const override { return As<ui::ProgressRing>()->IsActive(); }
+};
+
+}  // namespace
+
+ElementView* MakeTextBlockView(const ui::ElementPtr& element, ElementView* parentView, QWidget* parentWidget) {
+    return new TextBlockView(element, new QLabel(parentWidget), parentView);
+}
+
+ElementView* MakeIconView(const ui::ElementPtr& element, ElementView* parentView, QWidget* parentWidget) {
+    return new IconView(element, new QLabel(parentWidget), parentView);
+}
+
+ElementView* MakeImageView(const ui::ElementPtr& element, ElementView* parentView, QWidget* parentWidget) {
+    auto* label = new QLabel(parentWidget);
+    label->setAlignment(Qt::AlignCenter);
+    return new ImageView(element, label, parentView);
+}
+
+ElementView* MakeProgressRingView(const ui::ElementPtr& element, ElementView* parentView, QWidget* parentWidget) {
+    auto* bar = new QProgressBar(parentWidget);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    return new ProgressRingView(element, bar, parentView);
+}
+
+}  // namespace platform::qt::presenter

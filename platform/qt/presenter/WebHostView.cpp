@@ -1,0 +1,79 @@
+// A web view: the engine's widget for its page, held but not owned.
+#include <QGridLayout>
+#include <QPointer>
+
+#include "platform/qt/presenter/ElementView.h"
+#include "platform/qt/presenter/ViewKinds.h"
+#include "platform/web/WebView.h"
+
+namespace platform::qt::presenter {
+
+namespace {
+
+// Holds the web engine's widget without owning it: the engine keeps it for the view's lifetime.
+class WebHost : public QWidget {
+public:
+    explicit WebHost(QWidget* parent) : QWidget(parent) {
+        auto* layout = new QGridLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    ~WebHost() override {
+        if (inner_ && inner_->parentWidget() == this) {
+            inner_->hide();
+            inner_->setParent(nullptr);
+        }
+    }
+    void Hold(QWidget* inner) {
+        inner_ = inner;
+        if (!inner) return;
+        static_cast<QGridLayout*>(layout())->addWidget(inner, 0, 0);
+        inner->show();
+    }
+
+private:
+    QPointer<QWidget> inner_;
+};
+
+class WebHostView final : public ElementView {
+public:
+    using ElementView::ElementView;
+
+protected:
+    void SubscribeOwn() override {
+        fullScreenToken_ = As<web::WebView>()->ContainsFullScreenElementChanged += [this](web::WebView&) {
+            FollowFullScreen();
+        };
+    }
+    void UnsubscribeOwn() override { As<web::WebView>()->ContainsFullScreenElementChanged -= fullScreenToken_; }
+    std::vector<ui::ElementPtr> DesiredChildren() const override { return {}; }
+
+private:
+    // A page element in full screen takes the whole screen: the window goes full screen (the
+    // view's ApplicationView learns it from the window) and comes back when the page leaves
+    // it, unless the window was full screen before.
+    void FollowFullScreen() {
+        if (Detached()) return;
+        QWidget* window = Widget()->window();
+        const bool wanted = As<web::WebView>()->ContainsFullScreenElement();
+        if (wanted && !window->isFullScreen()) {
+            window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+            madeFullScreen_ = true;
+        } else if (!wanted && madeFullScreen_) {
+            madeFullScreen_ = false;
+            window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+        }
+    }
+
+    core::EventToken fullScreenToken_;
+    bool madeFullScreen_ = false;
+};
+
+}  // namespace
+
+ElementView* MakeWebView(const ui::ElementPtr& element, ElementView* parentView, QWidget* parentWidget) {
+    auto* host = new WebHost(parentWidget);
+    host->Hold(WebViewWidgetFor(*static_cast<web::WebView*>(element.get())));
+    return new WebHostView(element, host, parentView);
+}
+
+}  // namespace platform::qt::presenter
