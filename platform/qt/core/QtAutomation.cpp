@@ -18,14 +18,17 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -400,37 +403,103 @@ void GiveClickFocus(QWidget* widget) {
     }
 }
 
-void Click(const CommandPtr& command, const QString& name, Qt::MouseButton button) {
-    // Each event at its own turn: a handler may open a menu or dialog with a loop of its own.
-    auto target = std::make_shared<QPointer<QWidget>>();
-    auto global = std::make_shared<QPoint>();
-    Step(command, [name, target, global] {
-        QWidget* named = RequireVisible(name);
-        *global = named->mapToGlobal(named->rect().center());
-        // The widget a pointer there would hit: a child of the named one, or the named one.
-        QWidget* hit = QApplication::widgetAt(*global);
-        if (!hit || (hit != named && !named->isAncestorOf(hit))) {
-            const QPoint local = named->rect().center();
-            hit = named->childAt(local);
-            if (!hit) hit = named;
+// What a person would call a widget: its name, or the nearest named one it is part of.
+std::string Describe(QWidget* widget) {
+    for (QWidget* named = widget; named; named = named->parentWidget())
+        if (!IsQtInternalName(named->objectName())) {
+            std::string text = "\"" + FromQ(named->objectName()) + "\"";
+            if (named != widget) text += " (a " + std::string(widget->metaObject()->className()) + " in it)";
+            return text;
         }
-        *target = InputReceiverOf(hit);
-        Activate(*target);
+    return std::string("a ") + widget->metaObject()->className();
+}
+
+// Where a pointer at the centre of the named widget lands, as the window system would deliver
+// it: the widget there must be the named one or a part of it, else whatever covers it would get
+// the input and the command fails naming that.
+struct PointerTarget {
+    QPointer<QWidget> widget;
+    QPoint global;
+};
+
+// The widget a pointer at `global` is over. Popups and tool windows float above the others; not
+// every platform (the offscreen one) knows how its windows are stacked, so they are asked first,
+// then the window system, then the window of `near`.
+QWidget* WidgetAtPoint(const QPoint& global, QWidget* near) {
+    const auto at = [&](QWidget* window) -> QWidget* {
+        if (!window || !window->isVisible() || !window->geometry().contains(global)) return nullptr;
+        QWidget* child = window->childAt(window->mapFromGlobal(global));
+        return child ? child : window;
+    };
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const auto type = window->windowType();
+        if (type == Qt::Popup || type == Qt::Tool)
+            if (QWidget* hit = at(window); hit && window != near->window()) return hit;
+    }
+    if (QWidget* hit = QApplication::widgetAt(global)) return hit;
+    return at(near->window());
+}
+
+// A point on the screen given as "x" and "y", if the command gives one.
+std::optional<QPoint> ScreenPoint(const nlohmann::json& line) {
+    const auto x = line.find("x"), y = line.find("y");
+    if (x == line.end() && y == line.end()) return std::nullopt;
+    if (x == line.end() || y == line.end() || !x->is_number() || !y->is_number())
+        throw std::runtime_error("a point on the screen needs numbers \"x\" and \"y\"");
+    return QPoint(static_cast<int>(x->get<double>()), static_cast<int>(y->get<double>()));
+}
+
+PointerTarget AimAtPoint(const QPoint& global) {
+    QWidget* window = AutomationMainWindow();
+    if (!window) throw std::runtime_error("there is no window");
+    QWidget* hit = WidgetAtPoint(global, window);
+    if (!hit) throw std::runtime_error("nothing of the program is at " + std::to_string(global.x()) + "," +
+                                       std::to_string(global.y()));
+    return PointerTarget{InputReceiverOf(hit), global};
+}
+
+PointerTarget AimAt(const QString& name) {
+    QWidget* named = RequireVisible(name);
+    PointerTarget target;
+    target.global = named->mapToGlobal(named->rect().center());
+    QWidget* hit = WidgetAtPoint(target.global, named);
+    if (!hit) throw std::runtime_error("nothing of the program is under the centre of \"" + FromQ(name) + "\"");
+    if (hit != named && !named->isAncestorOf(hit))
+        throw std::runtime_error("\"" + FromQ(name) + "\" is covered by " + Describe(hit) +
+                                 " at its centre");
+    target.widget = InputReceiverOf(hit);
+    return target;
+}
+
+using Aim = std::function<PointerTarget()>;
+
+// The named widget's centre, or the point on the screen the command gives.
+Aim AimOf(const nlohmann::json& line) {
+    if (const auto point = ScreenPoint(line)) return [at = *point] { return AimAtPoint(at); };
+    return [name = ToQ(StringField(line, "name"))] { return AimAt(name); };
+}
+
+void Click(const CommandPtr& command, const Aim& aim, Qt::MouseButton button) {
+    // Each event at its own turn: a handler may open a menu or dialog with a loop of its own.
+    auto target = std::make_shared<PointerTarget>();
+    Step(command, [aim, target] {
+        *target = aim();
+        Activate(target->widget);
     });
-    auto send = [target, global, button](QEvent::Type type) {
-        QWidget* widget = target->data();
+    auto send = [target, button](QEvent::Type type) {
+        QWidget* widget = target->widget.data();
         if (!widget) return;  // gone meanwhile, as under a real pointer
-        const QPointF local = widget->mapFromGlobal(QPointF(*global));
-        const QPointF scene = widget->window()->mapFromGlobal(QPointF(*global));
+        const QPointF local = widget->mapFromGlobal(QPointF(target->global));
+        const QPointF scene = widget->window()->mapFromGlobal(QPointF(target->global));
         if (type == QEvent::ContextMenu) {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, local.toPoint(), *global, Qt::NoModifier);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, local.toPoint(), target->global, Qt::NoModifier);
             Stamp(event);
             QApplication::sendEvent(widget, &event);
             return;
         }
         if (type == QEvent::MouseButtonPress) GiveClickFocus(widget);
         const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-        QMouseEvent event(type, local, scene, QPointF(*global), button, buttons, Qt::NoModifier);
+        QMouseEvent event(type, local, scene, QPointF(target->global), button, buttons, Qt::NoModifier);
         Stamp(event);
         QApplication::sendEvent(widget, &event);
     };
@@ -438,6 +507,54 @@ void Click(const CommandPtr& command, const QString& name, Qt::MouseButton butto
     // The desktop's menus open on the press.
     if (button == Qt::RightButton) Step(command, [send] { send(QEvent::ContextMenu); });
     Step(command, [send] { send(QEvent::MouseButtonRelease); });
+}
+
+// Turns the wheel over the centre of the named widget: `steps` notches, down (towards the
+// end of a page) when positive.
+void Wheel(const CommandPtr& command, const Aim& aim, int steps) {
+    auto target = std::make_shared<PointerTarget>();
+    Step(command, [aim, target] { *target = aim(); });
+    const int notches = std::abs(steps);
+    for (int i = 0; i < notches; ++i)
+        Step(command, [target, down = steps > 0] {
+            QWidget* widget = target->widget.data();
+            if (!widget) return;
+            const QPointF local = widget->mapFromGlobal(QPointF(target->global));
+            QWheelEvent event(local, QPointF(target->global), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            Stamp(event);
+            QApplication::sendEvent(widget, &event);
+        });
+}
+
+// Where a named widget is on the screen (and its tabs, for a tab strip in it), or what is at a
+// point on the screen: what a person sees before pointing at it.
+void Locate(const CommandPtr& command, const nlohmann::json& line) {
+    const auto point = ScreenPoint(line);
+    const QString name = ToQ(StringField(line, "name"));
+    Step(command, [command, point, name] {
+        nlohmann::ordered_json answer;
+        answer["event"] = "located";
+        const auto rect = [](QWidget* widget, const QRect& local) {
+            const QPoint origin = widget->mapToGlobal(local.topLeft());
+            return nlohmann::json::array({origin.x(), origin.y(), local.width(), local.height()});
+        };
+        if (point) {
+            QWidget* window = AutomationMainWindow();
+            QWidget* hit = window ? WidgetAtPoint(*point, window) : nullptr;
+            answer["at"] = hit ? Describe(hit) : std::string();
+        } else {
+            QWidget* named = RequireVisible(name);
+            answer["name"] = FromQ(name);
+            answer["rect"] = rect(named, named->rect());
+            if (QTabBar* strip = qobject_cast<QTabBar*>(named) ? qobject_cast<QTabBar*>(named) : named->findChild<QTabBar*>()) {
+                auto tabs = nlohmann::json::array();
+                for (int i = 0; i < strip->count(); ++i) tabs.push_back(rect(strip, strip->tabRect(i)));
+                answer["tabs"] = std::move(tabs);
+            }
+        }
+        command->results.push_back(answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    });
 }
 
 // What a widget shows as text; nothing for widgets that show none.
@@ -529,7 +646,15 @@ void Perform(const CommandPtr& command, const nlohmann::json& line) {
     } else if (what == "key") {
         PressKey(command, line);
     } else if (what == "click" || what == "right-click") {
-        Click(command, ToQ(StringField(line, "name")), what == "click" ? Qt::LeftButton : Qt::RightButton);
+        Click(command, AimOf(line), what == "click" ? Qt::LeftButton : Qt::RightButton);
+    } else if (what == "wheel") {
+        const auto steps = line.find("steps");
+        if (steps == line.end() || !steps->is_number_integer() || steps->get<long long>() == 0 ||
+            std::llabs(steps->get<long long>()) > 100)
+            throw std::runtime_error("\"steps\" must be a whole number of notches from -100 to 100, not 0");
+        Wheel(command, AimOf(line), static_cast<int>(steps->get<long long>()));
+    } else if (what == "locate") {
+        Locate(command, line);
     } else if (what == "state") {
         Step(command, [command] { command->results.push_back(StateLine()); });
     } else if (what == "screenshot") {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/qt/presenter/ElementView.h"
+#include "platform/qt/presenter/GlyphIcons.h"
 #include "platform/qt/presenter/PresenterSupport.h"
 #include "platform/qt/presenter/ViewKinds.h"
 #include "platform/ui/controls/AppBarButton.h"
@@ -40,17 +41,36 @@ protected:
         });
     }
 
+    void UnsubscribeOwn() override { WatchIcon(nullptr); }
+
     void Refresh() override {
         auto* button = static_cast<QAbstractButton*>(Widget());
         QString text;
-        if (dynamic_cast<ui::ICommandBarElement*>(Element().get())) {
+        if (auto* command = dynamic_cast<ui::ICommandBarElement*>(Element().get())) {
             QString label;
-            ui::UIElement* icon = nullptr;
-            if (auto* app = As<ui::AppBarButton>()) label = ToQ(app->Label()), icon = app->Icon().get();
-            if (auto* toggle = As<ui::AppBarToggleButton>()) label = ToQ(toggle->Label()), icon = toggle->Icon().get();
-            QString glyph;
-            if (auto* font = dynamic_cast<ui::FontIcon*>(icon)) glyph = ToQ(font->Glyph());
-            text = glyph.isEmpty() ? label : label.isEmpty() ? glyph : glyph + QLatin1Char(' ') + label;
+            ui::ElementPtr icon;
+            ui::CommandBarLabelPosition position = ui::CommandBarLabelPosition::Default;
+            if (auto* app = As<ui::AppBarButton>())
+                label = ToQ(app->Label()), icon = app->Icon(), position = app->LabelPosition();
+            if (auto* toggle = As<ui::AppBarToggleButton>())
+                label = ToQ(toggle->Label()), icon = toggle->Icon(), position = toggle->LabelPosition();
+            WatchIcon(icon);
+            QIcon drawn;
+            if (auto* font = dynamic_cast<ui::FontIcon*>(icon.get())) drawn = IconOfGlyph(font->Glyph());
+            // A compact command shows its icon alone and its label as its tip; a glyph without
+            // an icon never shows as a box: the label stands in for it.
+            const bool labelHidden = command->IsCompact() || position == ui::CommandBarLabelPosition::Collapsed;
+            auto* tool = qobject_cast<QToolButton*>(button);
+            if (!drawn.isNull()) {
+                button->setIcon(drawn);
+                button->setIconSize(QSize(CommandIconSize, CommandIconSize));
+                if (tool) tool->setToolButtonStyle(labelHidden ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+                text = label;
+            } else {
+                button->setIcon(QIcon());
+                if (tool) tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
+                text = label;
+            }
             button->setToolTip(label);
         } else if (auto* content = As<ui::ContentControl>(); content && !content->ContentElement()) {
             text = ToQ(content->ContentText());
@@ -74,6 +94,21 @@ protected:
     }
     // The content lies on the button and leaves the pointer to it.
     void ArrangeChildren() override { ArrangeOverlay(nullptr, true); }
+
+private:
+    // A command's icon element is drawn by the command's own widget: its glyph is followed here.
+    void WatchIcon(const ui::ElementPtr& icon) {
+        if (icon == icon_) return;
+        if (icon_) icon_->PropertyChanged -= iconToken_;
+        icon_ = icon;
+        if (icon_)
+            iconToken_ = icon_->PropertyChanged += [this](ui::DependencyObject&, const ui::DependencyProperty&) {
+                if (!Detached()) Refresh();
+            };
+    }
+
+    ui::ElementPtr icon_;
+    core::EventToken iconToken_;
 };
 
 class ToggleSwitchView final : public ElementView {

@@ -17,6 +17,8 @@ namespace platform::qt::presenter {
 
 namespace {
 
+constexpr int EditorMinimumCharacters = 24;
+
 class TextBoxView final : public ElementView {
 public:
     using ElementView::ElementView;
@@ -61,6 +63,10 @@ protected:
     }
 
     std::vector<ui::ElementPtr> DesiredChildren() const override { return {}; }
+    // A narrow window leaves an editor room for a few words, whatever else wants the room.
+    int MinimumWidth() const override {
+        return Widget()->fontMetrics().averageCharWidth() * EditorMinimumCharacters;
+    }
     bool PasteFromUser() override { return As<ui::TextBox>()->RaisePaste(); }
     // A text box's own menu, unless a handler took the request.
     bool OwnContextMenu(const ui::Point& at) override { return As<ui::TextBox>()->RaiseContextMenuOpening(at); }

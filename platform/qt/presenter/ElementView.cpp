@@ -1,6 +1,8 @@
 #include "platform/qt/presenter/ElementView.h"
 
 #include <QAbstractButton>
+#include <QChildEvent>
+#include <QRegion>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -94,6 +96,8 @@ ElementView* ElementView::NearestOf(const QWidget* widget) {
 }
 
 void ElementView::Start() {
+    for (QObject* object : widget_->children())
+        if (auto* child = qobject_cast<QWidget*>(object); child && !child->isWindow()) child->installEventFilter(this);
     Subscribe();
     ConnectWidget();
     Refresh();
@@ -109,9 +113,26 @@ void ElementView::Detach() {
 }
 
 bool ElementView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != widget_ || detached_) return false;
+    if (detached_) return false;
+    if (watched != widget_) {
+        // A direct child moved, changed size or was shown or hidden: the hit area follows.
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide: UpdateHitArea(); break;
+        default: break;
+        }
+        return false;
+    }
     if (FilterOwn(event)) return true;
     switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()); child && !child->isWindow())
+            child->installEventFilter(this);
+        UpdateHitArea();
+        return false;
+    case QEvent::ChildRemoved: UpdateHitArea(); return false;
     case QEvent::KeyPress: {
         // Qt offers an unhandled key to every parent; the element tree routes it itself.
         QWidget* focus = QApplication::focusWidget();
@@ -261,7 +282,7 @@ void ElementView::ApplyCommon() {
     if (auto* framework = As<ui::FrameworkElement>(); framework && TakesSize()) {
         const double width = framework->Width();
         if (std::isnan(width) || width <= 0) {
-            widget_->setMinimumWidth(0);
+            widget_->setMinimumWidth(MinimumWidth());
             widget_->setMaximumWidth(QWIDGETSIZE_MAX);
         } else {
             widget_->setFixedWidth(static_cast<int>(std::lround(width)));
@@ -290,6 +311,7 @@ void ElementView::ApplyCommon() {
     if (auto* control = As<ui::Control>()) widget_->setEnabled(control->IsEnabled());
     ApplyLook();
     ApplyVisibility();
+    UpdateHitArea();
 }
 
 // The theme a root shows: the element's own, else the application's, else the system's.
@@ -370,6 +392,32 @@ void ElementView::UnwatchBrushes() {
     brushTokens_.clear();
     compositionTokens_.clear();
     brushes_.clear();
+}
+
+void ElementView::UpdateHitArea() {
+    if (detached_) return;
+    const bool wasTransparent = widget_->testAttribute(Qt::WA_TransparentForMouseEvents);
+    const QRegion oldMask = widget_->mask();
+    bool transparent = !element_->Get<bool>(ui::UIElement::IsHitTestVisibleProperty());
+    QRegion area;
+    if (!transparent && !DrawsItself() && !widget_->autoFillBackground()) {
+        for (QObject* object : widget_->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (!child || child->isWindow() || child->isHidden() || child->testAttribute(Qt::WA_TransparentForMouseEvents))
+                continue;
+            const QRegion own = child->mask().isEmpty() ? QRegion(child->rect()) : child->mask();
+            area += own.translated(child->pos());
+        }
+        transparent = area.isEmpty();
+    }
+    if (transparent != wasTransparent) widget_->setAttribute(Qt::WA_TransparentForMouseEvents, transparent);
+    // An empty mask is no mask: the whole widget takes the pointer.
+    if (area != oldMask) {
+        if (area.isEmpty()) widget_->clearMask();
+        else widget_->setMask(area);
+    }
+    if (transparent == wasTransparent && area == oldMask) return;
+    if (ElementView* parent = Of(widget_->parentWidget())) parent->UpdateHitArea();
 }
 
 void ElementView::ApplyVisibility() {

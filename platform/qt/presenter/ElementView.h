@@ -57,6 +57,10 @@ public:
     }
     // Shows or hides the widget as the element's visibility says.
     void ApplyVisibility();
+    // Where the pointer hits the widget: everywhere for elements that draw their whole area,
+    // only on the children for those that show nothing of their own (a panel without a
+    // background, a closed split view), nowhere when the element is not hit-test visible.
+    void UpdateHitArea();
 
 protected:
     struct Child {
@@ -87,6 +91,8 @@ protected:
     virtual void ArrangeChildren() {}
     // After the children changed.
     virtual void ChildrenSynced() {}
+    // The width the widget keeps when the element sets none.
+    virtual int MinimumWidth() const { return 0; }
     // Whether the element's width and height fix the widget's size.
     virtual bool TakesSize() const { return true; }
     // Whether margins and padding become the widget's contents margins (widgets that draw no
@@ -94,6 +100,8 @@ protected:
     virtual bool TakesMargins() const { return false; }
     // Whether a background brush fills the widget.
     virtual bool FillsBackground() const { return true; }
+    // Whether the element draws its whole area (else only its children and background show).
+    virtual bool DrawsItself() const { return true; }
     // Whether the element is shown when it is Visible.
     virtual bool Shows() const { return true; }
     // Whether this view shows and hides its children by itself.

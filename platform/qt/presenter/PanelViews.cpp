@@ -47,6 +47,8 @@ protected:
     }
     void ArrangeChildren() override { ArrangeOverlay(contentLabel_, false); }
     bool TakesMargins() const override { return true; }
+    // Controls take the pointer on their whole area; other elements only where they show something.
+    bool DrawsItself() const override { return As<ui::Control>() != nullptr; }
 
 private:
     QPointer<QLabel> contentLabel_;
@@ -71,6 +73,7 @@ protected:
         if (&property == &ui::Grid::RowSpacingProperty() || &property == &ui::Grid::ColumnSpacingProperty()) Arrange();
     }
     bool TakesMargins() const override { return true; }
+    bool DrawsItself() const override { return false; }
 
     void ArrangeChildren() override {
         auto* layout = static_cast<QGridLayout*>(Widget()->layout());
@@ -116,6 +119,8 @@ protected:
             Arrange();
     }
     bool TakesMargins() const override { return true; }
+    // A stack panel shows only its children; a list is a control and takes the pointer everywhere.
+    bool DrawsItself() const override { return As<ui::StackPanel>() == nullptr; }
 
     void ArrangeChildren() override {
         auto* layout = static_cast<QBoxLayout*>(Widget()->layout());

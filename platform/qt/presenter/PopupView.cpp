@@ -27,6 +27,8 @@ protected:
     }
     QWidget* ChildParent() const override { return window_; }
     bool TakesSize() const override { return false; }
+    // The popup's place in the layout shows nothing; its child is in a window of its own.
+    bool DrawsItself() const override { return false; }
 
     bool FilterOwn(QEvent* event) override {
         switch (event->type()) {

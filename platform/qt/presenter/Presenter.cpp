@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "platform/qt/presenter/ElementView.h"
+#include "platform/qt/presenter/GlyphIcons.h"
 #include "platform/qt/presenter/PresenterSupport.h"
 #include "platform/qt/presenter/ViewKinds.h"
 #include "platform/web/WebView.h"
@@ -62,6 +63,7 @@ QWidget* presenter::AnyWindow() {
 }
 
 QWidget* Presenter::Present(const ui::ElementPtr& root, QWidget* parent) {
+    UseIconThemes();
     WatchFlyouts();
     WatchUnfocusedKeys();
     if (!root) return new QWidget(parent);

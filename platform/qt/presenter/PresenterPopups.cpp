@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "platform/qt/presenter/Presenter.h"
+#include "platform/qt/presenter/GlyphIcons.h"
 #include "platform/qt/presenter/PresenterSupport.h"
+#include "platform/ui/controls/IconElement.h"
 #include "platform/ui/controls/AppBarButton.h"
 #include "platform/ui/flyouts/CommandBarFlyout.h"
 #include "platform/ui/flyouts/ContentDialog.h"
@@ -32,6 +34,12 @@ namespace platform::qt::presenter {
 namespace {
 
 using ui::ElementPtr;
+
+// The icon drawn for an icon element (a glyph's from the icon theme).
+QIcon IconOf(const ElementPtr& icon) {
+    if (auto* font = dynamic_cast<ui::FontIcon*>(icon.get())) return IconOfGlyph(font->Glyph());
+    return {};
+}
 
 // Where a flyout opens, in global coordinates.
 QPoint AnchorOf(const ui::FlyoutBase& flyout) {
@@ -66,6 +74,7 @@ void FillMenu(QMenu* menu, const ui::MenuFlyoutItemCollection& items) {
         } else if (auto entry = std::dynamic_pointer_cast<ui::MenuFlyoutItem>(item)) {
             QAction* action = menu->addAction(ToQ(entry->Text()));
             action->setEnabled(entry->IsEnabled());
+            action->setIcon(IconOf(entry->Icon()));
             if (auto toggle = std::dynamic_pointer_cast<ui::ToggleMenuFlyoutItem>(entry)) {
                 action->setCheckable(true);
                 action->setChecked(toggle->IsChecked());
@@ -294,9 +303,11 @@ void FillCommands(QMenu* menu, const ui::ObservableVector<ui::ElementPtr>& comma
         if (auto app = std::dynamic_pointer_cast<ui::AppBarButton>(command)) {
             QAction* action = menu->addAction(ToQ(app->Label()));
             action->setEnabled(app->IsEnabled());
+            action->setIcon(IconOf(app->Icon()));
             QObject::connect(action, &QAction::triggered, menu, [app] { app->RaiseClick(); });
         } else if (auto toggle = std::dynamic_pointer_cast<ui::AppBarToggleButton>(command)) {
             QAction* action = menu->addAction(ToQ(toggle->Label()));
+            action->setIcon(IconOf(toggle->Icon()));
             action->setCheckable(true);
             action->setChecked(toggle->IsChecked());
             action->setEnabled(toggle->IsEnabled());

@@ -24,6 +24,8 @@ protected:
         Arrange();
     }
     bool TakesMargins() const override { return true; }
+    // Only the content and an open pane show.
+    bool DrawsItself() const override { return false; }
 
     void ArrangeChildren() override {
         auto* split = As<ui::SplitView>();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/qt/presenter/ElementView.h"
+#include "platform/qt/presenter/GlyphIcons.h"
 #include "platform/qt/presenter/PresenterImage.h"
 #include "platform/qt/presenter/PresenterSupport.h"
 #include "platform/qt/presenter/ViewKinds.h"
@@ -46,22 +47,28 @@ public:
 protected:
     void Refresh() override {
         auto* label = static_cast<QLabel*>(Widget());
+        QIcon icon;
         QString text;
         if (auto* font = As<ui::FontIcon>()) {
-            text = ToQ(font->Glyph());
-            if (!font->FontFamily().empty()) {
-                QFont qfont = label->font();
-                qfont.setFamily(ToQ(font->FontFamily()));
-                label->setFont(qfont);
-            }
+            icon = IconOfGlyph(font->Glyph());
+            size_ = font->FontSize() > 0 ? static_cast<int>(std::lround(font->FontSize())) : CommandIconSize;
         } else if (auto* symbol = As<ui::SymbolIcon>()) {
             text = ToQ(symbol->Symbol());
         }
-        if (label->text() != text) label->setText(text);
+        // A glyph without an icon shows nothing rather than a box.
+        if (!icon.isNull()) {
+            label->setPixmap(icon.pixmap(QSize(size_, size_), label->devicePixelRatioF()));
+        } else if (label->text() != text) {
+            label->setText(text);
+        }
+        label->setAlignment(Qt::AlignCenter);
     }
     std::vector<ui::ElementPtr> DesiredChildren() const override { return {}; }
     bool TakesMargins() const override { return true; }
     bool FillsBackground() const override { return false; }
+
+private:
+    int size_ = CommandIconSize;
 };
 
 class ImageView final : public ElementView {

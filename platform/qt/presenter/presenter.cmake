@@ -5,6 +5,8 @@ target_sources(brivel_qt PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ElementView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ElementView.h
   ${CMAKE_CURRENT_LIST_DIR}/ElementViews.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GlyphIcons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GlyphIcons.h
   ${CMAKE_CURRENT_LIST_DIR}/PanelViews.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PivotView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopupView.cpp
