@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <QProgressBar>
+#include <QImage>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -237,17 +237,27 @@ TEST_F(QtPresenterMoreTest, SplitViewShowsItsPaneWhileOpen) {
     EXPECT_TRUE(split->IsPaneOpen());  // nothing to dismiss inline
 }
 
-TEST_F(QtPresenterMoreTest, ProgressRingShowsWhileActive) {
+TEST_F(QtPresenterMoreTest, ProgressRingShowsAndTurnsWhileActive) {
     auto stack = Make<StackPanel>();
     auto ring = Make<ProgressRing>();
     ring->Name("Ring");
     stack->AppendChild(ring);
     QWidget* root = Show(stack);
-    auto* bar = Named<QProgressBar>(root, "Ring");
+    auto* bar = Named<QWidget>(root, "Ring");
     ASSERT_TRUE(bar);
     EXPECT_FALSE(bar->isVisibleTo(root));
     ring->IsActive(true);
     EXPECT_TRUE(bar->isVisibleTo(root));
+    // It turns: what it draws changes over time, and it is no filled block.
+    QApplication::processEvents();
+    const QImage first = bar->grab().toImage();
+    QTest::qWait(120);
+    const QImage later = bar->grab().toImage();
+    EXPECT_NE(first, later) << "the ring stands still";
+    int painted = 0;
+    for (int y = 0; y < later.height(); ++y)
+        for (int x = 0; x < later.width(); ++x) painted += later.pixelColor(x, y) != later.pixelColor(0, 0);
+    EXPECT_LT(painted, later.width() * later.height() / 2) << "the ring is a filled block";
     ring->Visibility(Visibility::Collapsed);
     EXPECT_FALSE(bar->isVisibleTo(root));
 }

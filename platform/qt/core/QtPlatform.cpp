@@ -107,6 +107,8 @@ core::FeatureTable DesktopFeatures() {
     table.methods.emplace("Windows.ApplicationModel.Core.CoreApplication.EnablePrelaunch");
     // A desktop has a keyboard: the shell's shortcuts (Ctrl+T and the rest) need the type.
     table.types.emplace("Windows.UI.Xaml.Input.KeyboardAccelerator");
+    // Windows have title bars: the window's caption row follows the one the window system shows.
+    table.types.emplace("Windows.UI.ViewManagement.ApplicationView");
     return table;
 }
 

@@ -13,12 +13,14 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/app/Application.h"
 #include "platform/composition/CompositionCapabilities.h"
 #include "platform/core/EventLog.h"
 #include "platform/qt/core/QtAutomationInternal.h"
 #include "platform/qt/core/QtCore.h"
+#include "platform/qt/presenter/Presenter.h"
 #include "platform/qt/services/QtServiceBackends.h"
 #include "platform/ui/views/CoreWindow.h"
 #include "platform/ui/views/DisplayInformation.h"
@@ -34,8 +36,18 @@ namespace {
 
 constexpr int DefaultWidth = 1280;
 constexpr int DefaultHeight = 720;
+// The narrowest window that still shows the top bar's buttons beside a usable address box.
+constexpr int MinimumWidth = 480;
+constexpr int MinimumHeight = 320;
 
 ViewPtr Resolve(const ViewPtr& view) { return view ? view : ui::CoreApplication::MainView(); }
+
+// Whether the windows get a caption from the window system (a window manager on X11, the
+// compositor or Qt's own decorations on Wayland); offscreen windows have none.
+bool WindowManagerDecorates() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+}
 
 template <class Action>
 auto OnView(const ViewPtr& view, Action action) {
@@ -179,6 +191,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         resize(DefaultWidth, DefaultHeight);
+        setMinimumSize(MinimumWidth, MinimumHeight);
         qApp->installEventFilter(this);
     }
 
@@ -413,7 +426,10 @@ void QtViews::Backend::CreateWindow(const ViewPtr& view) {
         }
         const auto facts = FactsOf(widget->screen() ? widget->screen() : QGuiApplication::primaryScreen());
         const auto bounds = BoundsOf(*widget);
+        const bool decorated = WindowManagerDecorates();
         OnView(view, [&] {
+            // The window manager's caption is outside the window: the view has none to draw into.
+            if (decorated) view->TitleBar()->NotifyLayoutMetrics(0, 0, 0);
             view->DisplayInformation()->NotifyChanged(facts);
             view->ViewSettings()->NotifyUserInteractionMode(ui::UserInteractionMode::Mouse);
             view->CompositionCapabilities()->NotifyChanged(true, true);
@@ -503,8 +519,17 @@ void QtViews::Backend::SetExtendViewIntoTitleBar(const ViewPtr& view, bool) {
 }
 
 void QtViews::Backend::SetTitleBarElement(const ViewPtr& view, const ui::ElementPtr& element) {
-    std::lock_guard lock(mutex);
-    windows[view.get()].titleBarElement = element;
+    ui::ElementPtr old;
+    {
+        std::lock_guard lock(mutex);
+        old = std::exchange(windows[view.get()].titleBarElement, element);
+    }
+    // Under the window manager's caption the view's own caption row would show the title twice.
+    if (!WindowManagerDecorates()) return;
+    OnGui([&] {
+        Presenter::SetSuppressed(old, false);
+        Presenter::SetSuppressed(element, true);
+    });
 }
 
 void QtViews::Backend::WindowContentChanged(const ViewPtr& view) {

@@ -423,7 +423,8 @@ void ElementView::UpdateHitArea() {
 void ElementView::ApplyVisibility() {
     if (parentView_ && parentView_->PlacesChildVisibility()) return;
     if (!widget_->parentWidget()) return;  // not placed yet: the parent shows it when it arranges
-    const bool visible = element_->Visibility() == ui::Visibility::Visible && Shows();
+    const bool visible = element_->Visibility() == ui::Visibility::Visible && Shows() &&
+                         !SuppressedElements().count(element_.get());
     if (widget_->isHidden() == visible) widget_->setVisible(visible);
 }
 

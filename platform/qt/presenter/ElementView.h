@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -175,6 +176,9 @@ QWidget* BuildView(const ui::ElementPtr& element, ElementView* parentView, QWidg
 
 // A kind's maker: the widget (a child of `parentWidget`) and its view, not started yet.
 using ViewFactory = ElementView* (*)(const ui::ElementPtr& element, ElementView* parentView, QWidget* parentWidget);
+
+// Elements whose widgets stay hidden (Presenter::SetSuppressed).
+std::unordered_set<const ui::UIElement*>& SuppressedElements();
 
 // Layout helpers the kinds share.
 QGridLayout* OverlayLayout(QWidget* widget);

@@ -46,6 +46,11 @@ void WatchUnfocusedKeys() {
 
 }  // namespace
 
+std::unordered_set<const ui::UIElement*>& presenter::SuppressedElements() {
+    static std::unordered_set<const ui::UIElement*> elements;
+    return elements;
+}
+
 QWidget* presenter::WebViewWidgetFor(web::WebView& view) { return Provider() ? Provider()(view) : nullptr; }
 
 QWidget* presenter::WidgetOf(const ui::ElementPtr& element) {
@@ -70,6 +75,15 @@ QWidget* Presenter::Present(const ui::ElementPtr& root, QWidget* parent) {
     QWidget* widget = BuildView(root, nullptr, parent);
     if (root->Visibility() != ui::Visibility::Visible) widget->hide();
     return widget;
+}
+
+void Presenter::SetSuppressed(const ui::ElementPtr& element, bool suppressed) {
+    if (!element) return;
+    auto& set = SuppressedElements();
+    if (suppressed) set.insert(element.get());
+    else set.erase(element.get());
+    for (const auto& [widget, view] : ElementView::All())
+        if (view->Element() == element) view->ApplyVisibility();
 }
 
 void Presenter::SetWebViewWidgetProvider(WebViewWidgetProvider provider) { Provider() = std::move(provider); }

@@ -29,6 +29,10 @@ public:
     using WebViewWidgetProvider = std::function<QWidget*(web::WebView&)>;
     static void SetWebViewWidgetProvider(WebViewWidgetProvider provider);
 
+    // Keeps an element's widget hidden whatever its visibility (the caption row a window draws
+    // for itself, where the window manager already shows the title). Call on the GUI thread.
+    static void SetSuppressed(const ui::ElementPtr& element, bool suppressed);
+
     // Shows content dialogs as window-modal dialogs (for ui::InstallContentDialogBackend).
     static std::shared_ptr<ui::ContentDialogBackend> MakeContentDialogBackend();
 };

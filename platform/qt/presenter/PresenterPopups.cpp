@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,6 +61,17 @@ QPoint AnchorOf(const ui::FlyoutBase& flyout) {
     case ui::FlyoutPlacementMode::RightEdgeAlignedBottom: return target->mapToGlobal(QPoint(target->width(), 0));
     default: return target->mapToGlobal(QPoint(0, target->height()));
     }
+}
+
+// Puts a popup of this size at `at`, moved as little as needed to lie wholly on the screen there.
+QPoint OnScreen(const QPoint& at, const QSize& size) {
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return at;
+    const QRect room = screen->availableGeometry();
+    const int x = std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    const int y = std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    return {x, y};
 }
 
 void FillMenu(QMenu* menu, const ui::MenuFlyoutItemCollection& items) {
@@ -186,13 +199,13 @@ private:
             auto* layout = new QGridLayout(frame);
             if (content->Content()) layout->addWidget(Presenter::Present(content->Content(), frame), 0, 0);
             frame->adjustSize();
-            frame->move(at);
+            frame->move(OnScreen(at, frame->size()));
             frame->show();
             popup = frame;
         } else if (auto bar = std::dynamic_pointer_cast<ui::CommandBarFlyout>(flyout)) {
             popup = CommandRow(bar);
             popup->adjustSize();
-            popup->move(at);
+            popup->move(OnScreen(at, popup->size()));
             popup->show();
         } else {
             return;

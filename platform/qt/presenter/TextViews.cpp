@@ -1,7 +1,10 @@
 // Elements that only show something: texts, icons, images and the progress ring.
 #include <QLabel>
 #include <QPixmap>
-#include <QProgressBar>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <cmath>
 #include <string>
@@ -148,6 +151,38 @@ private:
     QPixmap pixmap_;
 };
 
+// A ring that turns while it is shown: an arc of the highlight colour going round.
+class Spinner final : public QWidget {
+public:
+    explicit Spinner(QWidget* parent) : QWidget(parent) {
+        timer_.setInterval(16);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            angle_ = (angle_ + 6) % 360;
+            update();
+        });
+    }
+    QSize sizeHint() const override { return {20, 20}; }
+    int Angle() const { return angle_; }
+
+protected:
+    void showEvent(QShowEvent*) override { timer_.start(); }
+    void hideEvent(QHideEvent*) override { timer_.stop(); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int side = std::min(width(), height()) - 4;
+        const QRectF ring((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+        QPen pen(palette().color(QPalette::Highlight), std::max(2.0, side / 8.0));
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        painter.drawArc(ring, -angle_ * 16, 270 * 16);
+    }
+
+private:
+    QTimer timer_;
+    int angle_ = 0;
+};
+
 class ProgressRingView final : public ElementView {
 public:
     using ElementView::ElementView;
@@ -175,10 +210,7 @@ ElementView* MakeImageView(const ui::ElementPtr& element, ElementView* parentVie
 }
 
 ElementView* MakeProgressRingView(const ui::ElementPtr& element, ElementView* parentView, QWidget* parentWidget) {
-    auto* bar = new QProgressBar(parentWidget);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    return new ProgressRingView(element, bar, parentView);
+    return new ProgressRingView(element, new Spinner(parentWidget), parentView);
 }
 
 }  // namespace platform::qt::presenter

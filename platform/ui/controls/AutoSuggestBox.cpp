@@ -141,6 +141,9 @@ std::shared_ptr<ControlTemplate> AutoSuggestBox::DefaultTemplate() const {
     static const auto box = std::make_shared<ControlTemplate>(
         [](Control&, std::map<std::string, ElementPtr>& parts) -> ElementPtr {
             auto root = Make<Grid>();
+            // The suggestions open below the text box.
+            root->RowDefinitions().Append(std::make_shared<RowDefinition>(GridLength::Auto()));
+            root->RowDefinitions().Append(std::make_shared<RowDefinition>(GridLength::Auto()));
             auto textBox = Make<TextBox>();
             textBox->Name("TextBox");
             textBox->Template(QueryTextBoxTemplate());
