@@ -143,6 +143,14 @@ bool ElementView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         // The editor pastes only when no handler took the paste.
         if (key->matches(QKeySequence::Paste)) return PasteFromUser();
+        // The Menu key and Shift+F10 open the focused element's context menu, at the element.
+        const bool menuKey = key->key() == Qt::Key_Menu ||
+                             (key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier);
+        if (menuKey && OpensMenuByKey()) {
+            if (element_->RaiseContextRequested()) return true;
+            const QPoint centre = widget_->rect().center();
+            return !detached_ && OwnContextMenu(ui::Point{double(centre.x()), double(centre.y())});
+        }
         return false;
     }
     case QEvent::MouseButtonPress: {

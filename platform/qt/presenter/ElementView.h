@@ -111,6 +111,8 @@ protected:
     virtual bool FilterOwn(QEvent*) { return false; }
     // A paste key the element's handlers left alone: whether the editor may paste.
     virtual bool PasteFromUser() { return false; }
+    // Whether the Menu key and Shift+F10 open the element's menu here (a page opens its own).
+    virtual bool OpensMenuByKey() const { return true; }
     // The kind's own context menu when no handler took the request.
     virtual bool OwnContextMenu(const ui::Point&) { return false; }
 

@@ -46,6 +46,12 @@ const std::vector<GlyphIcon>& Table() {
 void UseIconThemes() {
     static const bool done = [] {
         QIcon::setFallbackThemeName(QString::fromLatin1(FallbackIconTheme));
+        // The fallback theme is where its package puts it, whatever folders the session names.
+        QStringList paths = QIcon::themeSearchPaths();
+        if (!paths.contains(QLatin1String(FallbackIconFolder))) {
+            paths.append(QString::fromLatin1(FallbackIconFolder));
+            QIcon::setThemeSearchPaths(paths);
+        }
         // Without a desktop's own theme Qt knows none but the base one.
         if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
             QIcon::setThemeName(QString::fromLatin1(FallbackIconTheme));

@@ -11,6 +11,7 @@
 namespace platform::qt::presenter {
 
 inline constexpr const char* FallbackIconTheme = "breeze";
+inline constexpr const char* FallbackIconFolder = "/usr/share/icons";
 // The side of a command's icon, in pixels.
 inline constexpr int CommandIconSize = 20;
 

@@ -46,6 +46,7 @@ protected:
     }
     void UnsubscribeOwn() override { As<web::WebView>()->ContainsFullScreenElementChanged -= fullScreenToken_; }
     std::vector<ui::ElementPtr> DesiredChildren() const override { return {}; }
+    bool OpensMenuByKey() const override { return false; }
 
 private:
     // A page element in full screen takes the whole screen: the window goes full screen (the
