@@ -274,7 +274,9 @@ void BrowserProcess::SendLine(std::string_view text) {
 
 std::optional<Json> BrowserProcess::Do(const Json& command, std::chrono::milliseconds timeout) {
     const std::string verb = command.value("do", "");
-    const bool answersItself = verb == "state" || verb == "screenshot";
+    // The commands that answer with a line of their own, by the event that line carries.
+    const std::string answerEvent = verb == "locate" ? "located" : verb;
+    const bool answersItself = verb == "state" || verb == "screenshot" || verb == "locate";
     const std::size_t from = Mark();
     Send(command);
     std::optional<Json> answer;
@@ -282,7 +284,7 @@ std::optional<Json> BrowserProcess::Do(const Json& command, std::chrono::millise
         std::unique_lock lock(mutex_);
         const Predicate reply = [&](const Json& line) {
             const std::string event = line.value("event", "");
-            if (answersItself && event == verb) return true;
+            if (answersItself && event == answerEvent) return true;
             return (event == "automation-error" || (!answersItself && event == "done")) &&
                    line.value("do", "") == verb;
         };

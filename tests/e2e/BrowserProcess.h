@@ -72,7 +72,7 @@ public:
     void Send(const Json& command);
     // Writes this text and a line break as it is, well-formed or not.
     void SendLine(std::string_view text);
-    // Sends the command and waits for its answer: the "state" or "screenshot" line for those,
+    // Sends the command and waits for its answer: the "state", "screenshot" or "located" line for those,
     // "done" for the others. An automation-error fails the test.
     std::optional<Json> Do(const Json& command, std::chrono::milliseconds timeout = 15s);
 

@@ -21,6 +21,7 @@
 
 #include "tests/e2e/BrowserProcess.h"
 #include "tests/e2e/RecordingServer.h"
+#include "tests/e2e/VirtualDisplay.h"
 
 namespace brivel::e2e {
 namespace {
@@ -235,65 +236,6 @@ TEST_F(BrowserTest, LaterStartOpensItsAddressInTheRunningWindow) {
     EXPECT_TRUE(completed->value("success", false)) << completed->dump();
     EXPECT_FALSE(server.RequestsFor("/second").empty());
     EXPECT_EQ(browser->Close(), 0);
-}
-
-// A virtual X server of its own, on the display number it picks itself.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        int ready[2];
-        if (::pipe2(ready, O_CLOEXEC) != 0) return;
-        const std::string fd = std::to_string(ready[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr};
-        const pid_t parent = ::getpid();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != parent) ::_exit(127);
-            ::fcntl(ready[1], F_SETFD, 0);  // the one descriptor Xvfb keeps
-            const int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, 0);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            ::execvp(argv[0], const_cast<char* const*>(argv));
-            ::_exit(127);
-        }
-        ::close(ready[1]);
-        // Xvfb writes its number once it takes connections.
-        std::string number;
-        pollfd poller{ready[0], POLLIN, 0};
-        while (pid_ > 0 && ::poll(&poller, 1, 20000) > 0) {
-            char c;
-            if (::read(ready[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        ::close(ready[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~VirtualDisplay() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        int status;
-        ::waitpid(pid_, &status, 0);
-    }
-    // Empty when the server did not come up.
-    const std::string& Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
-bool XvfbInstalled() {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        if (::access((fs::path(folders.substr(start, end - start)) / "Xvfb").c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
 }
 
 // How often each colour occurs in the picture from row `top` down, at every other pixel.

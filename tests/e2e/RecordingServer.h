@@ -60,6 +60,27 @@ public:
              "    {bubbles: true, cancelable: true, clientX: 40, clientY: 30}));"
              "}, 50);"
              "</script></body></html>");
+        // A link that fills the page (a pointer anywhere on the page is on it), and a long page
+        // that tells the window once it has been scrolled.
+        Page(routes, "/links",
+             "<!DOCTYPE html><html><head><title>Links Page</title><style>html,body{margin:0;height:100%}"
+             "a{display:block;height:100%}</style></head><body><a id=\"go\" href=\"/titled\">To the titled page</a>"
+             "<script>var tries = 0, timer = setInterval(function () {"
+             "  if (window.HandlerUI || ++tries > 100) { clearInterval(timer);"
+             "    requestAnimationFrame(function () { requestAnimationFrame(function () {"
+             "      if (window.HandlerUI) window.HandlerUI.sendData('drawn'); }); }); }"
+             "}, 50);</script></body></html>");
+        Page(routes, "/long",
+             "<!DOCTYPE html><html><head><title>Long Page</title></head><body>"
+             "<div style=\"height:6000px\">A long page.</div><script>"
+             "var tries = 0, timer = setInterval(function () {"
+             "  if (window.HandlerUI || ++tries > 100) { clearInterval(timer);"
+             "    requestAnimationFrame(function () { requestAnimationFrame(function () {"
+             "      if (window.HandlerUI) window.HandlerUI.sendData('drawn'); }); }); }"
+             "}, 50);"
+             "window.addEventListener('scroll', function () {"
+             "  if (window.scrollY > 0 && window.HandlerUI) window.HandlerUI.sendData('scrolled');"
+             "});</script></body></html>");
         server_.Start();
     }
 

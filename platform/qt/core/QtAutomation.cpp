@@ -300,8 +300,10 @@ int KeyOfModifier(Qt::KeyboardModifier modifier) {
     }
 }
 
-// Keys go to the focused widget, else to the active window, as the window system sends them.
+// Keys go to an open popup (a menu takes the keyboard while it is open), else to the focused
+// widget, else to the active window, as the window system sends them.
 QWidget* KeyReceiver() {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup;
     QWidget* target = QApplication::focusWidget();
     if (!target) target = QApplication::activeWindow();
     if (!target) target = AutomationMainWindow();

@@ -54,7 +54,9 @@ public:
 
     // Places the children in the layout again (cells, order, alignment and visibility).
     void Arrange() {
-        if (!detached_) ArrangeChildren();
+        if (detached_) return;
+        ArrangeChildren();
+        UpdateHitArea();
     }
     // Shows or hides the widget as the element's visibility says.
     void ApplyVisibility();
