@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/storage/StorageFile.h"
+#include "platform/web/PageAccess.h"
 #include "platform/web/UrlMonikerSession.h"
 
 namespace platform::headless {
@@ -270,6 +271,9 @@ private:
             return Commit(generation, std::move(entry), mode, historyIndex, ServedPage({}));
         if (scheme != "ms-appx-web" && scheme != "ms-appdata")
             return Commit(generation, std::move(entry), mode, historyIndex, Failure(WebErrorStatus::Unknown));
+        // Every navigation here is the program's; what it may not have is not there.
+        if (!web::MayServe(uri, web::Requester::Program))
+            return Commit(generation, std::move(entry), mode, historyIndex, Failure(WebErrorStatus::NotFound));
 
         // Package and data files are found the way StorageFile finds them, with its escape checks.
         std::weak_ptr<ui::DependencyObject> weak = view_.weak_from_this();

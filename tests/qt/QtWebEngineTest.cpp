@@ -374,21 +374,88 @@ TEST_F(QtWebEngineTest, PackageContentIsServedAndNothingOutsideIt) {
     std::filesystem::remove(root.parent_path() / "qt-web-secret.html");
 }
 
-TEST_F(QtWebEngineTest, ApplicationDataFilesAreServedFromTheirFolder) {
+TEST_F(QtWebEngineTest, OnlyOpenedFilesAreServedOfApplicationDataEachInAnOriginOfItsOwn) {
     char pattern[] = "/tmp/qt-web-data-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::filesystem::path base = pattern;
     std::filesystem::create_directories(base / "local");
-    std::filesystem::create_directories(base / "temp");
+    std::filesystem::create_directories(base / "temp" / "LocalFiles");
     platform::storage::ApplicationData::Configure({base / "local", base / "temp", base / "local" / "settings.json"});
+    std::ofstream(base / "temp" / "LocalFiles" / "opened.html") << "<html><head><title>Opened</title></head></html>";
+    std::ofstream(base / "local" / "favorites.json") << "[]";
     std::ofstream(base / "temp" / "saved.html") << "<html><head><title>Saved</title></head></html>";
 
-    const auto completed = Load(Uri("ms-appdata:///temp/saved.html"));
+    const auto completed = Load(Uri("ms-appdata:///temp/LocalFiles/opened.html"));
     EXPECT_TRUE(completed.IsSuccess);
     ASSERT_TRUE(completed.Uri);
-    EXPECT_EQ(completed.Uri->AbsoluteUri(), "ms-appdata:///temp/saved.html");
-    EXPECT_TRUE(PumpUntil([&] { return view_->DocumentTitle() == "Saved"; }, 10));
-    EXPECT_FALSE(Load(Uri("ms-appdata:///local/none.html")).IsSuccess);
+    EXPECT_EQ(completed.Uri->AbsoluteUri(), "ms-appdata:///temp/LocalFiles/opened.html");
+    EXPECT_TRUE(PumpUntil([&] { return view_->DocumentTitle() == "Opened"; }, 10));
+    bool failed = true;
+    EXPECT_EQ(Eval("location.origin", failed).value_or("?"), "null");
+
+    for (const char* address : {"ms-appdata:///local/favorites.json", "ms-appdata:///local/settings.json",
+                                "ms-appdata:///temp/saved.html", "ms-appdata:///temp/LocalFiles/none.html"}) {
+        const auto refused = Load(Uri(address));
+        EXPECT_FALSE(refused.IsSuccess) << address;
+        EXPECT_EQ(refused.WebErrorStatus, WebErrorStatus::NotFound) << address;
+        EXPECT_NE(view_->DocumentTitle(), "Saved");
+    }
+    std::filesystem::remove_all(base);
+}
+
+TEST_F(QtWebEngineTest, WebPagesNeitherLoadNorNavigateToTheProgramsSchemes) {
+    char pattern[] = "/tmp/qt-web-data-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path base = pattern;
+    std::filesystem::create_directories(base / "temp" / "LocalFiles");
+    std::filesystem::create_directories(base / "local");
+    platform::storage::ApplicationData::Configure({base / "local", base / "temp", base / "local" / "settings.json"});
+    std::ofstream(base / "temp" / "LocalFiles" / "there.js") << "window.ran = true;";
+    brivel::testing::LoopbackServer server;
+    server.Routes().set_keep_alive_max_count(1);
+    server.Routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><head><title>Web</title></head><body><a id='out' target='_blank'"
+                             " href='ms-appx-web:///PagesHTML/Home.html'>out</a></body></html>", "text/html");
+    });
+    server.Start();
+    std::ofstream(base / "temp" / "LocalFiles" / "opened.html") << "<html><head><title>Opened</title></head></html>";
+    ASSERT_TRUE(Load(Uri("ms-appdata:///temp/LocalFiles/opened.html")).IsSuccess);
+    ASSERT_TRUE(Load(server.At("/page")).IsSuccess);
+    std::vector<std::string> asked;
+    view_->NavigationStarting += [&](WebView&, auto& args) { asked.push_back(args.Uri ? args.Uri->AbsoluteUri() : "-"); };
+    int windows = 0;
+    view_->NewWindowRequested += [&](WebView&, auto&) { ++windows; };
+
+    // A file that is there fails as one that is not: nothing can be learnt of the folder.
+    bool failed = true;
+    Eval("window.results = {}; ['ms-appdata:///temp/LocalFiles/there.js', 'ms-appdata:///temp/LocalFiles/none.js',"
+         " 'ms-appdata://brivel.browser/temp/LocalFiles/there.js', 'ms-appx-web:///ClassesJS/ExtensionUI.js']"
+         ".forEach(function (src) { var s = document.createElement('script'); s.src = src;"
+         " s.onload = function () { results[src] = 'load'; }; s.onerror = function () { results[src] = 'error'; };"
+         " document.body.appendChild(s); });", failed);
+    ASSERT_TRUE(PumpUntil([&] { return Eval("Object.keys(results).length", failed).value_or("") == "4"; }, 10));
+    EXPECT_EQ(Eval("JSON.stringify(results)", failed).value_or("?"),
+              "{\"ms-appdata:///temp/LocalFiles/there.js\":\"error\",\"ms-appdata:///temp/LocalFiles/none.js\":\"error\","
+              "\"ms-appdata://brivel.browser/temp/LocalFiles/there.js\":\"error\",\"ms-appx-web:///ClassesJS/ExtensionUI.js\":"
+              "\"error\"}");
+    EXPECT_EQ(Eval("String(window.ran)", failed).value_or("?"), "undefined");
+
+    for (const char* script : {"location.href = 'ms-appdata:///local/favorites.json'",
+                               "location.href = 'ms-appx-web:///PagesHTML/Home.html'",
+                               "window.open('ms-appdata:///local/favorites.json')",
+                               "document.getElementById('out').click()",
+                               "var f = document.createElement('iframe'); f.src = 'ms-appx-web:///PagesHTML/Home.html';"
+                               " document.body.appendChild(f)"})
+        Eval(script, failed);
+    EXPECT_FALSE(PumpUntil([&] { return !asked.empty() || windows > 0; }, 2)) << ::testing::PrintToString(asked);
+    EXPECT_EQ(view_->DocumentTitle(), "Web");
+
+    // The history the user made still leads back to the file they opened.
+    recorder_.completed.reset();
+    view_->GoBack();
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.completed.has_value(); }));
+    EXPECT_TRUE(recorder_.completed->IsSuccess);
+    EXPECT_TRUE(PumpUntil([&] { return view_->DocumentTitle() == "Opened"; }, 10));
     std::filesystem::remove_all(base);
 }
 

@@ -38,6 +38,7 @@
 #include "platform/qt/web/QtWebBridge.h"
 #include "platform/qt/web/WebViewWidget.h"
 #include "platform/storage/StorageFile.h"
+#include "platform/web/PageAccess.h"
 #include "platform/web/UrlMonikerSession.h"
 #include "platform/web/WebView.h"
 
@@ -120,8 +121,17 @@ web::ScriptValue ToScriptValue(const QVariant& value) {
     }
 }
 
-// Serves package content and application data files, never anything outside their folders
-// (StorageFile's resolution rejects ".." and symbolic links that lead out).
+// Who asked: nobody (the program's own navigation), a built-in page, or any other document
+// (an opaque origin reads "null").
+web::Requester RequesterOf(const QUrl& initiator) {
+    if (initiator.isEmpty()) return web::Requester::Program;
+    const auto origin = Uri::TryCreate(S(initiator.toString(QUrl::FullyEncoded)));
+    return origin ? web::RequesterOf(*origin) : web::Requester::OtherPage;
+}
+
+// Serves package content and the files the user opened to those who may have them (PageAccess),
+// never anything outside their folders (StorageFile's resolution rejects ".." and symbolic
+// links that lead out).
 class AppSchemeHandler final : public QWebEngineUrlSchemeHandler {
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
@@ -130,6 +140,11 @@ public:
         // The text as requested, so the resolver sees any escape attempt as written.
         const auto uri = Uri::TryCreate(S(job->requestUrl().toString(QUrl::FullyEncoded)));
         if (!uri) return job->fail(QWebEngineUrlRequestJob::UrlInvalid);
+        if (!web::MayServe(*uri, RequesterOf(job->initiator()))) {
+            // What nobody is served is not there; what the asker may not have is denied to it.
+            const bool servable = web::MayServe(*uri, web::Requester::Program);
+            return job->fail(servable ? QWebEngineUrlRequestJob::RequestDenied : QWebEngineUrlRequestJob::UrlNotFound);
+        }
         QPointer<QWebEngineUrlRequestJob> guarded(job);
         QPointer<AppSchemeHandler> self(this);
         auto lookup = storage::StorageFile::GetFileFromApplicationUriAsync(*uri);
@@ -354,6 +369,7 @@ public:
     // --- from the page ---
 
     bool AcceptNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
+        if (!(isMainFrame && permitted_) && !DocumentMayGo(url, type)) return false;
         if (!isMainFrame) return true;
         if (permitted_) {
             permitted_ = false;
@@ -389,13 +405,37 @@ public:
 
     QWebEnginePage* CreateWindow() {
         const auto referrer = shown_;
-        auto* page = new NewWindowPage(State().profile, [this, referrer](const QUrl& url) {
+        const auto opener = DocumentRequester();
+        auto* page = new NewWindowPage(State().profile, [this, referrer, opener](const QUrl& url) {
+            // The program opens the window's address itself: a page may not send it where it may not go.
+            if (!MayGo(opener, url)) return;
             view_.ReportNewWindowRequested(FromQtUrl(url), referrer, [](bool) {});
         });
         return page;
     }
 
 private:
+    // Who the document shown now is, as the one that asks for a navigation of its own.
+    web::Requester DocumentRequester() const {
+        const QUrl shown = page_ ? page_->url() : QUrl();
+        const auto uri = shown.isEmpty() ? std::nullopt : Uri::TryCreate(S(shown.toString(QUrl::FullyEncoded)));
+        return uri ? web::RequesterOf(*uri) : web::Requester::OtherPage;
+    }
+
+    static bool MayGo(web::Requester document, const QUrl& url) {
+        if (!web::IsProgramScheme(S(url.scheme()))) return true;
+        const auto target = Uri::TryCreate(S(url.toString(QUrl::FullyEncoded)));
+        return target && web::MayNavigate(document, *target);
+    }
+
+    // The engine keeps web pages out of the program's schemes already; this holds for the rest
+    // (opened files, redirects, the windows the program opens for a page). Going back, forward
+    // or reloading stays in the history the user made.
+    bool DocumentMayGo(const QUrl& url, QWebEnginePage::NavigationType type) const {
+        if (type == QWebEnginePage::NavigationTypeBackForward || type == QWebEnginePage::NavigationTypeReload) return true;
+        return MayGo(DocumentRequester(), url);
+    }
+
     std::uint64_t StartRecord(std::optional<Uri> uri) {
         loading_ = true;
         issued_ = false;
@@ -702,11 +742,18 @@ void RegisterQtWebSchemes() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    for (const char* name : {PackageScheme, DataScheme}) {
+    // Local schemes: no web page may load them or take a frame or window to them; the engine
+    // refuses that before any request is made. Application data is shown in opaque origins, so
+    // an opened file is cross-origin with every other document and keeps no storage.
+    const QWebEngineUrlScheme::Flags local = QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme;
+    const std::pair<const char*, QWebEngineUrlScheme::Flags> schemes[] = {
+        {PackageScheme, local | QWebEngineUrlScheme::CorsEnabled},
+        {DataScheme, local | QWebEngineUrlScheme::NoAccessAllowed},
+    };
+    for (const auto& [name, flags] : schemes) {
         QWebEngineUrlScheme scheme(name);
         scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-        scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed |
-                        QWebEngineUrlScheme::CorsEnabled);
+        scheme.setFlags(flags);
         QWebEngineUrlScheme::registerScheme(scheme);
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -202,10 +203,19 @@ TEST_F(WebViewTest, ToIdentityFormChangesOnlyHostlessBuiltInAddresses) {
 }
 
 TEST_F(WebViewTest, PagesComeFromTheirFoldersAndMayNotLeaveThem) {
-    WriteBytes(platform::storage::ApplicationData::Current().Paths().localFolder / "page.html", "<title>Local</title>");
-    Go("ms-appdata:///local/page.html");
+    const auto& paths = platform::storage::ApplicationData::Current().Paths();
+    std::filesystem::create_directories(paths.temporaryFolder / "LocalFiles");
+    WriteBytes(paths.temporaryFolder / "LocalFiles" / "page.html", "<title>Opened</title>");
+    Go("ms-appdata:///temp/LocalFiles/page.html");
     EXPECT_TRUE(last.IsSuccess);
-    EXPECT_EQ(view->DocumentTitle(), "Local");
+    EXPECT_EQ(view->DocumentTitle(), "Opened");
+
+    // The program's own data is not there for pages, even where a file is.
+    WriteBytes(paths.localFolder / "page.html", "<title>Local</title>");
+    Go("ms-appdata:///local/page.html");
+    EXPECT_FALSE(last.IsSuccess);
+    EXPECT_EQ(last.WebErrorStatus, platform::web::WebErrorStatus::NotFound);
+    EXPECT_EQ(WebEngine().PageBody(*view), "");
 
     for (const std::string address : {"ms-appx-web:///PagesHTML/%2e%2e/%2e%2e/secret.html",
                                       "ms-appx-web://other.package/PagesHTML/Home.html", "ms-appx-web:///PagesHTML/..%2F..%2Fsecret.html"}) {
