@@ -154,6 +154,10 @@ void Uri::Parse(std::string_view text) {
         if (!userInfo_.empty()) absolute_ += userInfo_ + "@";
         absolute_ += host_;
         if (!port_.empty()) absolute_ += ":" + port_;
+    } else if (path_.starts_with("//")) {
+        // Without a host, a path that begins "//" would read back as one ("http:/.//evil.example"
+        // is not "http://evil.example"): "/." keeps it a path.
+        absolute_ += "/.";
     }
     absolute_ += path_ + query_ + fragment_;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // An absolute address. Parsing escapes what an address may not hold as it stands (spaces,
 // non-ASCII text, stray "%"), normalises the scheme, the host and dot segments, and fails on
-// relative text.
+// relative text. Normalising is idempotent: AbsoluteUri() parses back to the same parts, so
+// the host a check reads is the host the address leads to.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
 brivel_add_test(core_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TextTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/UriTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/UriPropertyTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/AsyncTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ScriptValueTest.cpp
   LIBS brivel_headless)
