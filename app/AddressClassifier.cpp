@@ -96,12 +96,20 @@ bool IsHostAndPort(std::string_view text) {
     return end == text.size() || text[end] == '/' || text[end] == '?' || text[end] == '#';
 }
 
+bool IsWebScheme(const Uri& uri) { return uri.SchemeName() == "http" || uri.SchemeName() == "https"; }
+
 // The text as an absolute address the way a URI builder makes one: as it stands when it already
-// reads as absolute, otherwise with "http://" in front; then in canonical form.
+// reads as absolute, otherwise with "http://" in front; then in canonical form. Only a web
+// address comes of it: a host-like text that names another scheme ("file.x:/etc/passwd") is no
+// address to open.
 std::optional<std::string> MakeAbsolute(const std::string& text) {
     // Only a text with a colon can name a scheme.
-    if (text.find(':') != std::string::npos && !IsHostAndPort(text))
-        if (auto uri = Uri::TryCreate(text)) return uri->AbsoluteUri();
+    if (text.find(':') != std::string::npos && !IsHostAndPort(text)) {
+        if (auto uri = Uri::TryCreate(text)) {
+            if (IsWebScheme(*uri)) return uri->AbsoluteUri();
+            return std::nullopt;
+        }
+    }
     if (auto uri = Uri::TryCreate("http://" + text)) return uri->AbsoluteUri();
     return std::nullopt;
 }
@@ -113,15 +121,15 @@ bool IsWellFormedWebAddress(const std::string& text) {
     if (!head.starts_with("http://") && !head.starts_with("https://")) return false;
     if (!Uri::IsWellFormedAbsolute(text)) return false;
     const auto uri = Uri::TryCreate(text);
-    return uri && (uri->SchemeName() == "http" || uri->SchemeName() == "https") && !uri->Host().empty();
+    return uri && IsWebScheme(*uri) && !uri->Host().empty();
 }
 
+// A setting that names no engine (missing, or a value the settings page never writes) searches
+// with the default one: the text is never opened as whatever address it may spell.
 AddressClassification Search(const std::string& text, const std::optional<std::string>& searchEngine) {
-    const webview::SearchEngine* host = searchEngine ? webview::FindAddressBoxSearchEngine(*searchEngine) : nullptr;
-    if (host) return {AddressAction::Navigate, host->QueryPrefix() + Uri::EscapeComponent(text)};
-    // No engine to search with: the text goes on as it is, and only an address can be opened.
-    if (Uri::TryCreate(text) && !IsHostAndPort(text)) return {AddressAction::Navigate, text};
-    return {AddressAction::None, {}};
+    const webview::SearchEngine* engine = searchEngine ? webview::FindAddressBoxSearchEngine(*searchEngine) : nullptr;
+    if (!engine) engine = webview::FindAddressBoxSearchEngine(webview::DefaultSearchEngine.Name);
+    return {AddressAction::Navigate, engine->QueryPrefix() + Uri::EscapeComponent(text)};
 }
 
 }  // namespace
@@ -130,7 +138,6 @@ std::ostream& operator<<(std::ostream& out, const AddressClassification& c) {
     switch (c.Action) {
         case AddressAction::Navigate: out << "Navigate"; break;
         case AddressAction::Launch: out << "Launch"; break;
-        case AddressAction::None: out << "None"; break;
     }
     return out << " \"" << c.Text << "\"";
 }

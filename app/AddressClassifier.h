@@ -1,7 +1,7 @@
 #pragma once
 // What the window does with a text typed into the address box (or handed to it by a new-window
-// request, a bookmark or an activation): navigate to an address, give the text to the system
-// launcher, or nothing. Pure: it reads no settings and touches no view.
+// request, a bookmark or an activation): navigate to an address or give the text to the system
+// launcher. Pure: it reads no settings and touches no view.
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,16 +10,14 @@
 namespace brivel {
 
 enum class AddressAction {
-    // Text holds the address to open.
+    // Text holds the address to open: what was typed, made absolute, or a web search.
     Navigate,
     // Text is for another application (mail, telephone, magnet, the program's own "brivel:" ...).
     Launch,
-    // The text cannot be opened (a search with an unknown engine that is no address either).
-    None,
 };
 
 struct AddressClassification {
-    AddressAction Action = AddressAction::None;
+    AddressAction Action = AddressAction::Navigate;
     std::string Text;
 
     friend bool operator==(const AddressClassification&, const AddressClassification&) = default;
@@ -31,7 +29,10 @@ struct AddressClassification {
 std::string CleanAddressText(std::string_view typed);
 
 // Classifies `typed`, with `searchEngine` the value of the "SearchEngine" setting (none when the
-// key is missing). Linear in the text's length whatever the text; never throws for any text.
+// key is missing; that and an unknown value search with the default engine). Only http and https
+// addresses are made from host-like text; other schemes come only as typed in full (ms-appx-web,
+// ms-appdata and about addresses) or for the launcher. Linear in the text's length whatever the
+// text; never throws for any text.
 AddressClassification ClassifyAddress(std::string_view typed, const std::optional<std::string>& searchEngine);
 
 }  // namespace brivel

@@ -25,6 +25,8 @@ inline constexpr SearchEngine Bing{"Bing", "www.bing.com", "q"};
 inline constexpr SearchEngine Google{"Google", "www.google.com", "q"};
 inline constexpr SearchEngine Yahoo{"Yahoo", "search.yahoo.com", "p"};
 inline constexpr SearchEngine AddressBoxGoogle{"Google", "www.google.co.uk", "q"};
+// The setting's default, and what the address box searches with when the setting names no engine.
+inline constexpr const SearchEngine& DefaultSearchEngine = Bing;
 
 // The engine a "SearchEngine" value names for a search from a page's menu, compared exactly;
 // null for any other value.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Text.h"
+#include "platform/core/Uri.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,6 @@ struct Case {
 
 AddressClassification Go(std::string text) { return {AddressAction::Navigate, std::move(text)}; }
 AddressClassification Launch(std::string text) { return {AddressAction::Launch, std::move(text)}; }
-const AddressClassification Nothing{AddressAction::None, {}};
 AddressClassification Bing(std::string query) { return Go("https://www.bing.com/search?q=" + query); }
 
 const std::optional<std::string> kBing = "Bing";
@@ -90,9 +90,9 @@ TEST(AddressClassifierTest, HostLikeTextThatIsNoAddressIsSearched) {
         {"localhost:99999", kBing, Bing("localhost%3A99999")},
         {"example.com:123456/x", kBing, Bing("example.com%3A123456%2Fx")},
         {"a.b[c", kBing, Bing("a.b%5Bc")},
-        // Without an engine the text goes on as it is, and it is no address.
-        {"localhost:99999", std::nullopt, Nothing},
-        {"a.b[c", std::nullopt, Nothing},
+        // Host-like text that names a scheme of its own is no web address.
+        {"file.x:/etc/passwd", kBing, Bing("file.x%3A%2Fetc%2Fpasswd")},
+        {"a.b:c", kBing, Bing("a.b%3Ac")},
     });
 }
 
@@ -146,14 +146,17 @@ TEST(AddressClassifierTest, SearchesUseTheEngineOfTheSettingWithItsKey) {
     });
 }
 
-TEST(AddressClassifierTest, UnknownEngineLetsTheTextGoOnUnchanged) {
+TEST(AddressClassifierTest, AMissingOrUnknownEngineSearchesWithTheDefaultOne) {
     for (const std::optional<std::string>& engine :
          std::vector<std::optional<std::string>>{std::nullopt, "bing", "DuckDuckGo", ""}) {
         ExpectAll({
-            {"what is brivel", engine, Nothing},
-            {"television", engine, Nothing},
-            // Absolute already, though no pattern knows its scheme.
-            {"ftp://example.com/~x", engine, Go("ftp://example.com/~x")},
+            {"what is brivel", engine, Bing("what%20is%20brivel")},
+            {"localhost:99999", engine, Bing("localhost%3A99999")},
+            // Absolute texts of other schemes are searched too, never opened.
+            {"ftp://example.com/~x", engine, Bing("ftp%3A%2F%2Fexample.com%2F~x")},
+            {"file:///etc/passwd", engine, Bing("file%3A%2F%2F%2Fetc%2Fpasswd")},
+            {"javascript:alert(1) //x", engine, Bing("javascript%3Aalert%281%29%20%2F%2Fx")},
+            {"data:text/html,<b>hi there</b>", engine, Bing("data%3Atext%2Fhtml%2C%3Cb%3Ehi%20there%3C%2Fb%3E")},
         });
     }
 }
@@ -177,9 +180,10 @@ TEST(AddressClassifierTest, LongTextsAreClassified) {
     for (int i = 0; i < 50'000; ++i) path += "/a";
     ExpectAll({
         {"http://example.com" + path, kBing, Go("http://example.com" + path)},
-        // Matches nothing, so it would be searched; with no engine it goes on unchanged.
-        {"http://example.com" + path + "\"", std::nullopt, Go("http://example.com" + path + "\"")},
-        {std::string(100'000, 'x'), std::nullopt, Nothing},
+        // Matches nothing, so it is searched.
+        {"http://example.com" + path + "\"", std::nullopt,
+         Bing(platform::core::Uri::EscapeComponent("http://example.com" + path + "\""))},
+        {std::string(100'000, 'x'), std::nullopt, Bing(std::string(100'000, 'x'))},
     });
 }
 

@@ -230,13 +230,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "https://www.bing.com/search?q=fish%20%26%20chips%20%231", nullptr}),
     [](const ::testing::TestParamInfo<TypedRow>& info) { return std::string(info.param.name); });
 
-TEST_F(NavigationTest, WithAnUnknownSearchEngineOnlyAddressesOpen) {
+TEST_F(NavigationTest, WithAnUnknownSearchEngineTheDefaultOneSearches) {
     Settings().Insert(std::string(brivel::settings::keys::SearchEngine), "Other");
     ASSERT_TRUE(Window());
     const auto tab = Selected();
-    const std::size_t requests = RequestCount(tab);
     Submit("hello world");
-    EXPECT_EQ(RequestCount(tab), requests) << "there is nothing to search with";
+    EXPECT_EQ(Text(tab->WebView()->Source()), "https://www.bing.com/search?q=hello%20world");
+    // Text that spells another scheme's address is searched, never opened.
+    Submit("file:///etc/passwd");
+    EXPECT_EQ(Text(tab->WebView()->Source()), "https://www.bing.com/search?q=file%3A%2F%2F%2Fetc%2Fpasswd");
     EXPECT_TRUE(System().LaunchedUris().empty());
     Submit("https://example.org/");
     EXPECT_EQ(Text(tab->WebView()->Source()), "https://example.org/");
