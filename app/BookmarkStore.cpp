@@ -18,6 +18,7 @@
 #include "platform/core/ThreadPool.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/storage/FileIO.h"
+#include "platform/storage/FileLock.h"
 #include "platform/storage/StorageFile.h"
 
 namespace brivel {
@@ -146,9 +147,22 @@ IAsyncOperation<StorageFile> KeepAside(StorageFile file) {
     throw HResultError(platform::core::E_AlreadyExists, "no name is left to keep the damaged file aside");
 }
 
+// The file's lock between processes, with what killed writes of the file left swept away.
+IAsyncOperation<std::shared_ptr<platform::storage::FileLock>> LockFile(StorageFolder folder) {
+    auto acquire = platform::storage::FileLock::AcquireAsync(folder.FileSystemPath() / kFileName);
+    auto lock = co_await acquire;
+    lock->RemoveStaleTemporaries();
+    co_return lock;
+}
+
 // What the file holds now, mending a missing or damaged file on the way.
 IAsyncOperation<BookmarkList> ReadCurrent(StorageFolder folder) {
     const fs::path path = folder.FileSystemPath() / kFileName;
+    // A pipe or a device would never answer or never end: not a file to read or to replace.
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw HResultError(platform::core::E_AccessDenied, "'" + path.string() + "' is not a regular file");
     auto find = folder.TryGetItemAsync(std::string(kFileName));
     const auto item = co_await find;
     if (!item) {
@@ -205,7 +219,19 @@ IAsyncOperation<BookmarkList> ReadCurrent(StorageFolder folder) {
 }
 
 IAsyncOperation<BookmarkList> LoadJob(StorageFolder folder) {
+    std::shared_ptr<platform::storage::FileLock> lock;
     std::exception_ptr failure;
+    try {
+        auto locking = LockFile(folder);
+        lock = co_await locking;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Showing what the file holds needs no lock; only a change does.
+    if (failure)
+        platform::core::EventLog::Warning("bookmarks file '" + (folder.FileSystemPath() / kFileName).string() +
+                                          "' is read without its lock (" + Describe(failure) + ")");
+    failure = nullptr;
     try {
         auto read = ReadCurrent(folder);
         co_return co_await read;
@@ -220,6 +246,9 @@ IAsyncOperation<BookmarkList> LoadJob(StorageFolder folder) {
 // Applies `change` to the file's current list; writes only when it reports a change.
 using Change = std::function<bool(BookmarkList&)>;
 IAsyncOperation<BookmarkList> ChangeJob(StorageFolder folder, Change change) {
+    // Held from the read to the write: another process's change is read, never written over.
+    auto locking = LockFile(folder);
+    const auto lock = co_await locking;
     auto read = ReadCurrent(folder);
     BookmarkList list = co_await read;
     if (change(list)) {

@@ -1,9 +1,11 @@
 #pragma once
 // The bookmarks file "favorites.json" in the local folder, shared by every window. Every
-// change is applied to what the file holds at that moment and written back atomically, and
-// changes to one file run one at a time in the process, so windows never undo each other's
-// changes and a crash never leaves the file half written. Each operation completes with the
-// list the file then holds, for the window to show.
+// change is applied to what the file holds at that moment and written back atomically, changes
+// to one file run one at a time in the process, and each holds the file's lock between
+// processes (FileLock) from its read to its write, so windows and instances never undo each
+// other's changes and a crash never leaves the file half written. What a killed write left
+// beside the file is removed by the next operation. Each operation completes with the list the
+// file then holds, for the window to show.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -31,11 +33,13 @@ public:
     // not rewritten. A damaged or unreadable one is renamed aside to
     // "favorites.json.damaged-<UTC time>" (with "-2", "-3", ... when that name is taken),
     // reported on standard error and replaced by "[]". Never fails: a file that cannot be read
-    // nor kept aside is left alone and the list is empty.
+    // nor kept aside, or a name held by something that is not a regular file, is reported, left
+    // alone, and the list is empty.
     platform::core::IAsyncOperation<BookmarkList> LoadAsync() const;
 
-    // The changes below fail with HResultError when the file cannot be written; it then holds
-    // what it held before. A change that changes nothing does not write.
+    // The changes below fail with HResultError when the file cannot be written, its lock cannot
+    // be had, or something that is not a regular file (a folder, a pipe) holds its name; the file
+    // then holds what it held before. A change that changes nothing does not write.
 
     // Appends `bookmark` at the end.
     platform::core::IAsyncOperation<BookmarkList> AddAsync(Bookmark bookmark) const;

@@ -11,6 +11,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
+#include "platform/storage/FileLock.h"
 #include "platform/storage/FileSystemDetail.h"
 
 namespace platform::storage {
@@ -25,61 +26,59 @@ void CheckText(std::string_view text, std::string_view what) {
         throw HResultError(core::E_InvalidArg, "a setting " + std::string(what) + " must be valid UTF-8");
 }
 
-// Removes temporary files an interrupted write of `file` left behind.
-void RemoveStaleTemporaries(const fs::path& file) {
-    const std::string prefix = detail::TemporaryNamePrefix(file);
-    std::error_code ec;
-    fs::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
-        }
-    }
-}
-
 }  // namespace
 
-ApplicationDataContainer::ApplicationDataContainer(fs::path file) : file_(std::move(file)) { Load(); }
+std::optional<std::map<std::string, std::string>> ApplicationDataContainer::Parse(std::string_view text,
+                                                                                 std::string* problem) {
+    const auto refuse = [problem](std::string why) -> std::optional<std::map<std::string, std::string>> {
+        if (problem) *problem = std::move(why);
+        return std::nullopt;
+    };
+    if (!core::IsValidUtf8(text)) return refuse("not valid UTF-8");
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (document.is_discarded()) return refuse("not JSON");
+    if (!document.is_object()) return refuse("not a JSON object");
+    std::map<std::string, std::string> values;
+    for (const auto& item : document.items()) {
+        if (!item.value().is_string()) return refuse("the value of '" + item.key() + "' is not a string");
+        values.emplace(item.key(), item.value().get<std::string>());
+    }
+    return values;
+}
 
-void ApplicationDataContainer::Load() {
-    RemoveStaleTemporaries(file_);
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file_, ec))) return;  // nothing saved yet
+ApplicationDataContainer::ApplicationDataContainer(fs::path file) : file_(std::move(file)) {
+    // Under the lock no other process writes the file, so what temporaries are left are stale.
+    std::optional<FileLock> lock;
+    try {
+        lock.emplace(FileLock::Acquire(file_));
+        lock->RemoveStaleTemporaries();
+    } catch (const std::exception& error) {
+        core::EventLog::Warning("settings file '" + file_.string() + "' is read without its lock: " + error.what());
+    }
+    Load();
+}
 
-    std::string problem;
+std::optional<ApplicationDataContainer::Map> ApplicationDataContainer::ReadFile(std::string& problem) const {
     try {
         const std::vector<std::uint8_t> bytes = detail::ReadWholeFile(file_);
         const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        if (!core::IsValidUtf8(text)) {
-            problem = "not valid UTF-8";
-        } else {
-            const nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-            if (document.is_discarded()) {
-                problem = "not JSON";
-            } else if (!document.is_object()) {
-                problem = "not a JSON object";
-            } else {
-                Map values;
-                for (const auto& [key, value] : document.items()) {
-                    if (!value.is_string()) {
-                        problem = "the value of '" + key + "' is not a string";
-                        break;
-                    }
-                    values.emplace(key, value.get<std::string>());
-                }
-                if (problem.empty()) {
-                    values_ = std::move(values);
-                    return;
-                }
-            }
-        }
+        if (auto values = Parse(text, &problem)) return Map(values->begin(), values->end());
     } catch (const std::exception& error) {
         problem = std::string("unreadable: ") + error.what();
     } catch (...) {
         problem = "unreadable";
+    }
+    return std::nullopt;
+}
+
+void ApplicationDataContainer::Load() {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file_, ec))) return;  // nothing saved yet
+
+    std::string problem;
+    if (auto values = ReadFile(problem)) {
+        values_ = std::move(*values);
+        return;
     }
 
     // Damaged: keep it for the user (or a bug report) and start empty.
@@ -110,6 +109,26 @@ void ApplicationDataContainer::Persist(const Map& values) const {
     detail::WriteFileAtomically(file_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+bool ApplicationDataContainer::Change(const std::function<bool(Map&)>& change) {
+    std::lock_guard lock(mutex_);
+    // Another process may have written since: the change applies to what the file holds now.
+    const FileLock fileLock = FileLock::Acquire(file_);
+    std::string problem;
+    std::error_code ec;
+    Map current = values_;
+    if (fs::exists(fs::symlink_status(file_, ec)))
+        if (auto stored = ReadFile(problem)) current = std::move(*stored);
+    Map next = current;
+    if (!change(next)) {
+        values_ = std::move(current);
+        return false;
+    }
+    // The change is written from a copy and kept only once the file holds it.
+    Persist(next);
+    values_ = std::move(next);
+    return true;
+}
+
 std::optional<std::string> ApplicationDataContainer::Lookup(std::string_view key) const {
     std::lock_guard lock(mutex_);
     if (auto it = values_.find(key); it != values_.end()) return it->second;
@@ -119,13 +138,11 @@ std::optional<std::string> ApplicationDataContainer::Lookup(std::string_view key
 void ApplicationDataContainer::Insert(std::string_view key, std::string value) {
     CheckText(key, "key");
     CheckText(value, "value");
-    std::lock_guard lock(mutex_);
-    if (auto it = values_.find(key); it != values_.end() && it->second == value) return;
-    // The change is written from a copy and kept only once the file holds it.
-    Map next = values_;
-    next.insert_or_assign(std::string(key), std::move(value));
-    Persist(next);
-    values_ = std::move(next);
+    Change([&](Map& values) {
+        if (auto it = values.find(key); it != values.end() && it->second == value) return false;
+        values.insert_or_assign(std::string(key), value);
+        return true;
+    });
 }
 
 bool ApplicationDataContainer::HasKey(std::string_view key) const {
@@ -134,21 +151,20 @@ bool ApplicationDataContainer::HasKey(std::string_view key) const {
 }
 
 bool ApplicationDataContainer::Remove(std::string_view key) {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return false;
-    Map next = values_;
-    next.erase(std::string(key));
-    Persist(next);
-    values_ = std::move(next);
-    return true;
+    return Change([&](Map& values) {
+        const auto it = values.find(key);
+        if (it == values.end()) return false;
+        values.erase(it);
+        return true;
+    });
 }
 
 void ApplicationDataContainer::Clear() {
-    std::lock_guard lock(mutex_);
-    if (values_.empty()) return;
-    Persist(Map{});
-    values_.clear();
+    Change([](Map& values) {
+        if (values.empty()) return false;
+        values.clear();
+        return true;
+    });
 }
 
 std::size_t ApplicationDataContainer::Size() const {

@@ -150,6 +150,7 @@ void WriteFileAtomically(const fs::path& requested, std::span<const std::uint8_t
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) ThrowErrno(EISDIR, "cannot write", target);
+        if (!S_ISREG(existing.st_mode)) ThrowError(core::E_AccessDenied, "cannot replace what is not a regular file:", target);
         mode = existing.st_mode & 07777;
     }
 
@@ -178,8 +179,9 @@ void WriteFileAtomically(const fs::path& requested, std::span<const std::uint8_t
     SyncFolder(folder);
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::pair<int, struct stat> OpenRegularFile(const fs::path& path) {
+    // Not blocking: opening a pipe with no writer would wait for one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) ThrowErrno(errno, "cannot open", path);
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
@@ -191,8 +193,19 @@ std::vector<std::uint8_t> ReadWholeFile(const fs::path& path) {
         ::close(fd);
         ThrowErrno(EISDIR, "cannot read", path);
     }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        ThrowError(core::E_AccessDenied, "cannot read what is not a regular file:", path);
+    }
+    // A regular file never blocks; reads go on as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return {fd, info};
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const fs::path& path) {
+    const auto [fd, info] = OpenRegularFile(path);
     std::vector<std::uint8_t> bytes;
-    if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t buffer[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -207,6 +220,20 @@ std::vector<std::uint8_t> ReadWholeFile(const fs::path& path) {
     }
     ::close(fd);
     return bytes;
+}
+
+void RemoveStaleTemporaries(const fs::path& target) {
+    const std::string prefix = TemporaryNamePrefix(target);
+    std::error_code ec;
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
 }
 
 bool RenameNoReplace(const fs::path& from, const fs::path& to) {

@@ -1,6 +1,7 @@
 #pragma once
 // The storage runtime's own file-system layer: error mapping, name checks, atomic writes,
 // and running blocking work on the thread pool. Not for browser code; tests use the fault seam.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -49,7 +50,8 @@ void SetWriteFaultHook(WriteFaultHook hook);
 // to a temporary file in the same folder, flushed to disk, then renamed over the target, so
 // the target holds either its old or its new content, never a part. On failure the temporary
 // file is removed, the target is untouched, and HResultError is thrown. A new file gets
-// `newFileMode`; an existing one keeps its mode.
+// `newFileMode`; an existing one keeps its mode. A target that is there but is not a regular
+// file (a folder, a pipe, a device) is refused with E_AccessDenied.
 void WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                          mode_t newFileMode = 0600);
 // Temporary files for `target` are named TemporaryNamePrefix(target) + 6 random characters:
@@ -63,7 +65,16 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes);
 // Flushes a folder's entries to disk (best effort: errors are ignored).
 void SyncFolder(const std::filesystem::path& folder);
 
+// Opens a regular file (a symbolic link is followed) for reading, without ever waiting on a
+// pipe or a device: a folder fails with E_AccessDenied (EISDIR), any other item that is not a
+// regular file with E_AccessDenied too. The descriptor and what fstat says of it.
+std::pair<int, struct stat> OpenRegularFile(const std::filesystem::path& path);
+// The whole content of a regular file (OpenRegularFile's refusals apply).
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
+
+// Removes the temporary files that interrupted atomic writes of `target` left in its folder.
+// Only safe while no write of `target` runs (FileLock).
+void RemoveStaleTemporaries(const std::filesystem::path& target);
 
 // Renames without replacing an existing item; false (and nothing renamed) when `to` exists.
 // Throws HResultError on other failures.

@@ -212,18 +212,9 @@ IAsyncOperation<StorageFile> StorageFile::CopyAsync(const StorageFolder& folder,
     }
     return detail::RunOnPool<StorageFile>([source = path_, destination = folder.FileSystemPath(), newName, option] {
         const fs::path target = destination / newName;
-        const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) detail::ThrowErrno(errno, "cannot open", source);
-        struct stat info {};
-        if (::fstat(in, &info) != 0) {
-            const int error = errno;
-            ::close(in);
-            detail::ThrowErrno(error, "cannot copy", source);
-        }
-        if (!S_ISREG(info.st_mode)) {
-            ::close(in);
-            detail::ThrowError(core::E_InvalidArg, "not a file", source);
-        }
+        const auto opened = detail::OpenRegularFile(source);
+        const int in = opened.first;
+        const struct stat& info = opened.second;
 
         // The copy is made in full beside its destination, then renamed into place.
         std::pair<int, fs::path> created;

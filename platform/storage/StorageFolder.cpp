@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/storage/FileLock.h"
 #include "platform/storage/FileSystemDetail.h"
 #include "platform/storage/StorageFile.h"
 
@@ -53,9 +54,10 @@ std::shared_ptr<IStorageItem> ItemAt(const fs::path& path, bool throwOnError = t
     return nullptr;
 }
 
-// "." + name + ".tmp-" + 6 characters (detail::TemporaryNamePrefix).
-bool IsTemporaryName(std::string_view name) {
-    return name.size() >= 13 && name.front() == '.' && name.substr(name.size() - 11, 5) == ".tmp-";
+// "." + name + ".tmp-" + 6 characters (detail::TemporaryNamePrefix), or a lock file (FileLock).
+bool IsOwnWorkingName(std::string_view name) {
+    return (name.size() >= 13 && name.front() == '.' && name.substr(name.size() - 11, 5) == ".tmp-") ||
+           FileLock::IsLockFileName(name);
 }
 
 struct Listing {
@@ -73,8 +75,8 @@ Listing List(const fs::path& folder) {
     if (ec) detail::ThrowErrno(ec.value(), "cannot list", folder);
     for (fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) detail::ThrowErrno(ec.value(), "cannot list", folder);
-        // Our own temporary files are not items; neither is what cannot be looked at.
-        if (IsTemporaryName(it->path().filename().string())) continue;
+        // Our own temporary and lock files are not items; neither is what cannot be looked at.
+        if (IsOwnWorkingName(it->path().filename().string())) continue;
         if (auto item = ItemAt(it->path(), false)) {
             if (item->IsOfType(StorageItemTypes::Folder))
                 listing.folders.push_back(static_cast<StorageFolder&>(*item));

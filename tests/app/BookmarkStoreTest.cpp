@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +16,7 @@
 
 #include "app/BookmarkStore.h"
 #include "platform/storage/ApplicationData.h"
+#include "platform/storage/FileLock.h"
 #include "platform/storage/FileSystemDetail.h"
 #include "tests/support/Files.h"
 #include "tests/support/HeadlessTest.h"
@@ -30,6 +35,27 @@ using platform::core::AsyncStatus;
 using platform::core::IAsyncOperation;
 
 // (SiteURL, Title) of an entry.
+extern "C" char** environ;
+
+// A second process on the same file (tests/app/BookmarkWriter.cpp); its pid.
+pid_t StartWriter(const fs::path& folder, const std::string& prefix, int count, bool killedWhileWriting = false) {
+    std::vector<std::string> arguments{BOOKMARK_WRITER, folder.string(), prefix, std::to_string(count)};
+    if (killedWhileWriting) arguments.emplace_back("--killed-while-writing");
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    EXPECT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    return pid;
+}
+
+// How the process ended: its exit code, or minus the signal that ended it.
+int WaitFor(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
 using Entry = std::pair<std::optional<std::string>, std::optional<std::string>>;
 using Entries = std::vector<Entry>;
 
@@ -67,9 +93,12 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // Every name in the local folder but the lock files.
     std::vector<std::string> AllNames() const {
         std::vector<std::string> names;
-        for (const auto& item : fs::directory_iterator(Local())) names.push_back(item.path().filename().string());
+        for (const auto& item : fs::directory_iterator(Local()))
+            if (!platform::storage::FileLock::IsLockFileName(item.path().filename().string()))
+                names.push_back(item.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -355,6 +384,55 @@ TEST_F(BookmarkStoreTest, TwoWindowsAddingAtOnceKeepEveryBookmark) {
             }
         EXPECT_EQ(next, perWindow);
     }
+}
+
+TEST_F(BookmarkStoreTest, TwoProcessesAddingAtOnceLoseNothing) {
+    constexpr int perProcess = 200;
+    Finish(store->LoadAsync());
+    const pid_t first = StartWriter(Local(), "a", perProcess);
+    const pid_t second = StartWriter(Local(), "b", perProcess);
+    EXPECT_EQ(WaitFor(first), 0);
+    EXPECT_EQ(WaitFor(second), 0);
+    const BookmarkList all = Finish(store->LoadAsync());
+    EXPECT_EQ(all.size(), 2u * perProcess);
+    for (const char* prefix : {"a", "b"}) {
+        int next = 0;
+        for (const auto& entry : all) {
+            if (entry->Title && entry->Title->starts_with(prefix)) {
+                EXPECT_EQ(*entry->Title, prefix + std::to_string(next++));
+            }
+        }
+        EXPECT_EQ(next, perProcess) << prefix;
+    }
+}
+
+TEST_F(BookmarkStoreTest, AKilledWriteLeavesNoTemporaryFileAfterTheNextStart) {
+    Finish(store->AddAsync({"A", "https://a/"}));
+    const std::string before = ReadBytes(File());
+    EXPECT_EQ(WaitFor(StartWriter(Local(), "k", 1, /*killedWhileWriting=*/true)), -SIGKILL);
+    const auto temporaries = [&] {
+        std::size_t found = 0;
+        for (const auto& name : AllNames()) found += name.starts_with(".favorites.json.tmp-");
+        return found;
+    };
+    ASSERT_EQ(temporaries(), 1u) << "the killed process left its half-written copy";
+
+    // The next start's first look at the file sweeps it away.
+    BookmarkStore next;
+    EXPECT_EQ(TextsOf(Finish(next.LoadAsync())), (Entries{{"https://a/", "A"}}));
+    EXPECT_EQ(temporaries(), 0u);
+    EXPECT_EQ(ReadBytes(File()), before);
+}
+
+TEST_F(BookmarkStoreTest, APipeInPlaceOfTheFileFailsAtOnce) {
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    // Each would wait for a writer to the pipe for ever if it opened it.
+    EXPECT_TRUE(Finish(store->LoadAsync()).empty());
+    EXPECT_EQ(FailureOf(store->AddAsync({"A", "https://a/"})), platform::core::E_AccessDenied);
+    EXPECT_EQ(FailureOf(store->RemoveAsync("https://a/")), platform::core::E_AccessDenied);
+    struct stat info {};
+    ASSERT_EQ(::stat(File().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left as it is";
 }
 
 TEST_F(BookmarkStoreTest, AWindowResumesOnItsOwnThread) {

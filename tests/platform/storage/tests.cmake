@@ -6,6 +6,7 @@ brivel_add_test(storage_tests
     ${CMAKE_CURRENT_LIST_DIR}/ApplicationDataContainerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ApplicationDataTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ApplicationUriTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FileLockTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StorageFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StorageFolderTest.cpp
   LIBS brivel_headless nlohmann_json::nlohmann_json
