@@ -97,8 +97,8 @@ int RunDesktop(int argc, char** argv, bool automation) {
     if (platform::app::ParseCommandLine(arguments).ShowUsage) return brivel::Program::Main(argc, argv);
     platform::qt::InstallQtPlatform(argc, argv);
     if (automation) platform::qt::InstallQtAutomation();
-    int result = 0;
-    if (!platform::qt::HandOverToRunningInstance(argc, argv)) result = brivel::Program::Main(argc, argv);
+    const auto handed = platform::qt::HandOverToRunningInstance(argc, argv);
+    const int result = handed ? *handed : brivel::Program::Main(argc, argv);
     platform::qt::ShutdownQtPlatform();
     return result;
 }

@@ -16,10 +16,15 @@
 #include <QKeyEvent>
 #include <QWidget>
 #include <QTimer>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include "platform/app/Application.h"
+#include "platform/app/InstanceMessage.h"
 #include "platform/core/Uri.h"
 #include "platform/ui/controls/Grid.h"
 #include "platform/ui/views/DisplayInformation.h"
@@ -339,18 +344,6 @@ TEST_F(QtApplicationTest, FirstActivationComesFromTheCommandLine) {
     EXPECT_EQ(made->activations[0]->Kind(), app::ActivationKind::ToastNotification);
 }
 
-TEST_F(QtApplicationTest, ArgumentsSurviveTheWireAndMalformedInputIsRefused) {
-    const std::vector<std::string> arguments{"", "brivel:x", std::string("a\0b", 3), "ü"};
-    const auto bytes = qt::QtApplication::EncodeArguments(arguments);
-    EXPECT_EQ(qt::QtApplication::DecodeArguments(bytes), arguments);
-    EXPECT_FALSE(qt::QtApplication::DecodeArguments(bytes.substr(0, bytes.size() - 1)));
-    EXPECT_FALSE(qt::QtApplication::DecodeArguments(bytes + "x"));
-    EXPECT_FALSE(qt::QtApplication::DecodeArguments("garbage"));
-    std::string huge = bytes;
-    huge[8] = '\x7f';  // a length far beyond the limit
-    EXPECT_FALSE(qt::QtApplication::DecodeArguments(huge));
-}
-
 TEST_F(QtApplicationTest, ALaterStartHandsItsActivationToTheRunningInstance) {
     const auto folder = std::filesystem::temp_directory_path() / ("qtcore-run-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -358,7 +351,8 @@ TEST_F(QtApplicationTest, ALaterStartHandsItsActivationToTheRunningInstance) {
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     const auto socketPath = qt::QtApplication::InstanceSocketPath();
     ASSERT_FALSE(socketPath.empty());
-    EXPECT_FALSE(qt::QtApplication::HandToRunningInstance({"brivel:nobody"}, socketPath));
+    EXPECT_EQ(qt::QtApplication::HandToRunningInstance({"brivel:nobody"}, socketPath).outcome,
+              qt::QtApplication::HandOver::Outcome::NoInstance);
 
     auto application = qt::QtApplication::Install({});
     ASSERT_TRUE(application->ListenForLaterStarts(socketPath));
@@ -368,7 +362,10 @@ TEST_F(QtApplicationTest, ALaterStartHandsItsActivationToTheRunningInstance) {
     app::Application::Start([&] {
         made = std::make_shared<RecordingApp>();
         made->onLaunched = [&](RecordingApp&) {
-            later = std::thread([&, socketPath] { handed = qt::QtApplication::HandToRunningInstance({"brivel:later"}, socketPath); });
+            later = std::thread([&, socketPath] {
+                handed = qt::QtApplication::HandToRunningInstance({"brivel:later"}, socketPath).outcome ==
+                         qt::QtApplication::HandOver::Outcome::Handed;
+            });
         };
         made->onActivated = [](RecordingApp& self) { self.Exit(); };
         return made;
@@ -383,14 +380,168 @@ TEST_F(QtApplicationTest, ALaterStartHandsItsActivationToTheRunningInstance) {
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(QtApplicationTest, NoPrivateRuntimeFolderMeansNoSingleInstance) {
-    const auto folder = std::filesystem::temp_directory_path() / ("qtcore-open-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::permissions(folder, std::filesystem::perms::all);
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+TEST_F(QtApplicationTest, WithoutAPrivateRuntimeFolderTheSocketIsInAPrivateFolderOfItsOwn) {
+    namespace fs = std::filesystem;
+    const fs::path temporary = fs::temp_directory_path() / ("qtcore-tmp-" + std::to_string(::getpid()));
+    const fs::path open = temporary / "open";
+    fs::create_directories(open);
+    fs::permissions(open, fs::perms::all);
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    const fs::path fallback = temporary / ("brivel-" + std::to_string(::geteuid()));
+    const std::string expected = (fallback / "instance.socket").string();
+    // No runtime folder, or one that others may enter: every start meets in the same place.
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(qt::QtApplication::InstanceSocketPath(), expected);
+    EXPECT_EQ(fs::status(fallback).permissions() & fs::perms::all, fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", open.c_str(), 1);
+    EXPECT_EQ(qt::QtApplication::InstanceSocketPath(), expected);
+    // A fallback folder that others may enter, or a link in its place, is not used.
+    fs::permissions(fallback, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_EQ(qt::QtApplication::InstanceSocketPath(), "");
+    fs::remove_all(fallback);
+    fs::create_directory_symlink(open, fallback);
     EXPECT_EQ(qt::QtApplication::InstanceSocketPath(), "");
     ::unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(qt::QtApplication::InstanceSocketPath(), "");
+    ::unsetenv("TMPDIR");
+    fs::remove_all(temporary);
+}
+
+// Sends `bytes` over the socket as a later start would, then reads the answer until the running
+// instance closes (or 10 s pass).
+std::string Exchange(const std::string& socketPath, const std::string& bytes) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return "(no connection)";
+    }
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+    }
+    std::string reply;
+    pollfd poller{fd, POLLIN, 0};
+    char buffer[4096];
+    while (::poll(&poller, 1, 10000) > 0) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return reply;
+}
+
+TEST_F(QtApplicationTest, OnlyAStartThatIsActedOnIsToldItWasTaken) {
+    namespace message = app::InstanceMessage;
+    using Outcome = qt::QtApplication::HandOver::Outcome;
+    const auto folder = std::filesystem::temp_directory_path() / ("qtcore-bad-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    const auto socketPath = qt::QtApplication::InstanceSocketPath();
+    auto application = qt::QtApplication::Install({});
+    ASSERT_TRUE(application->ListenForLaterStarts(socketPath));
+
+    std::vector<std::string> answers;
+    qt::QtApplication::HandOver tooMany, good;
+    std::thread later;
+    std::shared_ptr<RecordingApp> made;
+    app::Application::Start([&] {
+        made = std::make_shared<RecordingApp>();
+        made->onLaunched = [&](RecordingApp& self) {
+            later = std::thread([&, socketPath] {
+                std::string header = message::Encode({"brivel:x"});
+                const std::string tooLong = header.substr(0, 8) + std::string("\x7f\0\0\0", 4);
+                std::string manyArguments = message::Encode(std::vector<std::string>(4097, "x"));
+                std::string missingArgument = message::Encode({"a", "b"});
+                missingArgument[15] = '\x03';  // three arguments said, two sent
+                for (const std::string& bytes : {std::string("GET / HTTP/1.1\r\n\r\n"), tooLong, manyArguments,
+                                                 missingArgument, message::Encode({"--help"})})
+                    answers.push_back(Exchange(socketPath, bytes));
+                tooMany = qt::QtApplication::HandToRunningInstance(std::vector<std::string>(4097, "x"), socketPath);
+                good = qt::QtApplication::HandToRunningInstance({"brivel:taken"}, socketPath);
+                self.Exit();
+            });
+        };
+        return made;
+    });
+    later.join();
+    ASSERT_EQ(answers.size(), 5u);
+    for (const auto& answer : answers) {
+        const auto refusal = message::RefusalOf(answer);
+        ASSERT_TRUE(refusal) << "taken: " << answer << " (answer " << (&answer - answers.data()) << ")";
+        EXPECT_FALSE(refusal->empty());
+    }
+    EXPECT_NE(message::RefusalOf(answers[2])->find("4097"), std::string::npos) << answers[2];
+    EXPECT_EQ(tooMany.outcome, Outcome::Refused);
+    EXPECT_NE(tooMany.reason.find("4097"), std::string::npos) << tooMany.reason;
+    EXPECT_EQ(good.outcome, Outcome::Handed) << good.reason;
+    // The launch, and the one start that was taken.
+    ASSERT_EQ(made->activations.size(), 2u);
+    const auto protocol = std::dynamic_pointer_cast<app::ProtocolActivatedEventArgs>(made->activations[1]);
+    ASSERT_NE(protocol, nullptr);
+    EXPECT_EQ(protocol->Uri().AbsoluteUri(), "brivel:taken");
+    application.reset();
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(QtApplicationTest, StartsThatHoldTheListenerAreBoundedInNumberAndBytes) {
+    namespace message = app::InstanceMessage;
+    const auto folder = std::filesystem::temp_directory_path() / ("qtcore-hold-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    const auto socketPath = qt::QtApplication::InstanceSocketPath();
+    auto application = qt::QtApplication::Install({});
+    ASSERT_TRUE(application->ListenForLaterStarts(socketPath));
+
+    // Senders that promise a whole MiB and stop short of it.
+    std::vector<int> holders;
+    std::vector<std::string> refusals;
+    std::thread later;
+    std::shared_ptr<RecordingApp> made;
+    app::Application::Start([&] {
+        made = std::make_shared<RecordingApp>();
+        made->onLaunched = [&](RecordingApp& self) {
+            later = std::thread([&, socketPath] {
+                std::string start = message::Encode({std::string(message::MaximumPayload - 16, 'x')});
+                start.resize(start.size() - 1);
+                for (int i = 0; i < 12; ++i) {
+                    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                    sockaddr_un address{};
+                    address.sun_family = AF_UNIX;
+                    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+                    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
+                    // Sent whole, or until the listener sends this one away.
+                    (void)::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+                    holders.push_back(fd);
+                }
+                // Those past the limits were answered at once; the rest wait for their time-out.
+                for (int fd : holders) {
+                    pollfd poller{fd, POLLIN, 0};
+                    char buffer[512];
+                    if (::poll(&poller, 1, 200) > 0) {
+                        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                        if (n > 0) refusals.emplace_back(buffer, static_cast<std::size_t>(n));
+                    }
+                }
+                self.Exit();
+            });
+        };
+        return made;
+    });
+    later.join();
+    for (int fd : holders) ::close(fd);
+    EXPECT_EQ(holders.size(), 12u);
+    // At most 4 MiB are held: three senders of nearly a MiB each; every other one is sent away.
+    EXPECT_EQ(refusals.size(), 12u - 3u);
+    for (const auto& refusal : refusals) EXPECT_TRUE(message::RefusalOf(refusal)) << refusal;
+    EXPECT_EQ(made->activations.size(), 1u);
+    application.reset();
     std::filesystem::remove_all(folder);
 }
 

@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/InstanceMessage.h"
 #include "platform/core/Errors.h"
 #include "platform/qt/core/QtCore.h"
 #include "platform/storage/StorageFile.h"
@@ -23,21 +26,14 @@ namespace platform::qt {
 
 namespace {
 
-constexpr char Magic[8] = {'B', 'R', 'I', 'V', 'E', 'L', '1', '\n'};
-constexpr std::size_t HeaderSize = sizeof(Magic) + 4;
-// A command line is small; anything bigger is not one of ours.
-constexpr std::size_t MaximumPayload = 1 << 20;
-constexpr std::uint32_t MaximumArguments = 4096;
+namespace message = app::InstanceMessage;
 
-void PutLength(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
-}
-
-std::uint32_t GetLength(const char* in) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(in[i]);
-    return value;
-}
+// Later starts that may be heard at once, and the bytes all of them may hold meanwhile: a start
+// sends its message at once and is answered, so these only bound what a stuck or hostile
+// sender can take.
+constexpr std::size_t MaximumPendingStarts = 8;
+constexpr std::size_t MaximumPendingBytes = 4 << 20;
+constexpr auto PendingStartTimeout = std::chrono::seconds(5);
 
 // Relative file paths mean the later start's working folder, not ours: a file activation goes
 // over with absolute paths.
@@ -61,12 +57,55 @@ bool SameUser(QLocalSocket& socket) {
     return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
+// A folder that is this user's alone: a real folder (not a link), owned by them, open to
+// nobody else. Only such a folder keeps other users from posing as the running instance.
+bool IsPrivateFolder(const std::string& folder) {
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+// Without a runtime folder: "brivel-<uid>" in the temporary folder, made private when missing,
+// and refused when someone else's or open to others.
+std::string FallbackFolder() {
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string base = temporary && temporary[0] == '/' ? temporary : "/tmp";
+    const std::string folder = base + "/brivel-" + std::to_string(::geteuid());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    return IsPrivateFolder(folder) ? folder : std::string();
+}
+
+void Refuse(QLocalSocket* socket, std::string_view why) {
+    const std::string reply = message::RefusedReply(why);
+    socket->write(reply.data(), static_cast<qint64>(reply.size()));
+    socket->flush();
+    socket->disconnectFromServer();
+}
+
 }  // namespace
 
 struct QtApplication::Backend final : app::ApplicationBackend {
     std::vector<std::string> arguments;
     std::atomic<bool> exitRequested{false};
+    // Before the server: its sockets, and what they hold, go first.
+    std::size_t pendingStarts = 0;
+    std::size_t pendingBytes = 0;
     std::unique_ptr<QLocalServer> server;
+
+    // One start being heard; what it holds counts until its socket goes.
+    struct Pending {
+        Backend& backend;
+        std::string buffer;
+        std::size_t expected = 0;  // the whole message's size, once its header is in
+        bool done = false;
+        explicit Pending(Backend& owner) : backend(owner) { ++backend.pendingStarts; }
+        ~Pending() {
+            --backend.pendingStarts;
+            backend.pendingBytes -= buffer.size();
+        }
+        Pending(const Pending&) = delete;
+        Pending& operator=(const Pending&) = delete;
+    };
 
     std::shared_ptr<app::IActivatedEventArgs> FirstActivation() override {
         return app::ParseCommandLine(arguments).Activation;
@@ -85,44 +124,73 @@ struct QtApplication::Backend final : app::ApplicationBackend {
     }
 
     void Accept(QLocalSocket* socket) {
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (!SameUser(*socket)) {
             socket->abort();
             socket->deleteLater();
             return;
         }
-        auto buffer = std::make_shared<std::string>();
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        // A start that never finishes its message is dropped.
-        QTimer::singleShot(std::chrono::seconds(5), socket, [socket] { socket->abort(); });
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
-            const QByteArray bytes = socket->readAll();
-            buffer->append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-            if (buffer->size() >= HeaderSize) {
-                const std::uint32_t length = GetLength(buffer->data() + sizeof(Magic));
-                if (buffer->compare(0, sizeof(Magic), Magic, sizeof(Magic)) != 0 || length > MaximumPayload) {
-                    socket->abort();
-                    return;
-                }
-                if (buffer->size() < HeaderSize + length) return;
-                const auto decoded = DecodeArguments(buffer->substr(0, HeaderSize + length));
-                socket->write("1", 1);
-                socket->flush();
-                socket->disconnectFromServer();
-                if (decoded) Deliver(*decoded);
-            } else if (buffer->size() > 0 && buffer->compare(0, buffer->size(), Magic, buffer->size()) != 0) {
-                socket->abort();
-            }
+        if (pendingStarts >= MaximumPendingStarts) return Refuse(socket, "too many starts at once; try again");
+        auto pending = std::make_shared<Pending>(*this);
+        // Qt buffers no more than is read: the rest waits in the system's socket.
+        socket->setReadBufferSize(64 * 1024);
+        // A start that never finishes its message is dropped, and what it held with it.
+        QTimer::singleShot(PendingStartTimeout, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
         });
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, pending] { Read(*socket, *pending); });
     }
 
-    static void Deliver(const std::vector<std::string>& arguments) {
+    void Read(QLocalSocket& socket, Pending& pending) {
+        while (!pending.done && socket.bytesAvailable() > 0) {
+            // Never more than the message still needs, so nothing is held that would be dropped.
+            const std::size_t target = pending.expected ? pending.expected : message::HeaderSize;
+            const std::size_t chunk = std::min<std::size_t>(target - pending.buffer.size(), 64 * 1024);
+            const QByteArray bytes = socket.read(static_cast<qint64>(chunk));
+            if (bytes.isEmpty()) break;
+            if (pendingBytes + static_cast<std::size_t>(bytes.size()) > MaximumPendingBytes)
+                return Finish(socket, pending, "the running instance is busy with other starts; try again");
+            pending.buffer.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            pendingBytes += static_cast<std::size_t>(bytes.size());
+            if (!pending.expected) {
+                std::string problem;
+                const auto size = message::MessageSize(pending.buffer, &problem);
+                if (!size && !problem.empty()) return Finish(socket, pending, problem);
+                if (!size) continue;  // the header is not whole yet
+                pending.expected = *size;
+            }
+            if (pending.buffer.size() == pending.expected) return Finish(socket, pending, {});
+        }
+        if (pending.done) socket.readAll();
+    }
+
+    // Answers the start: Accepted only for a message that was decoded and whose activation is
+    // on its way; otherwise why not.
+    void Finish(QLocalSocket& socket, Pending& pending, std::string problem) {
+        pending.done = true;
+        std::optional<std::vector<std::string>> decoded;
+        if (problem.empty()) decoded = message::Decode(pending.buffer, &problem);
+        pendingBytes -= pending.buffer.size();
+        std::string().swap(pending.buffer);
+        if (decoded) problem = Deliver(*decoded);
+        if (!problem.empty()) return Refuse(&socket, problem);
+        const std::string reply = message::AcceptedReply();
+        socket.write(reply.data(), static_cast<qint64>(reply.size()));
+        socket.flush();
+        socket.disconnectFromServer();
+    }
+
+    // Empty when the activation is on its way, else why not.
+    static std::string Deliver(const std::vector<std::string>& arguments) {
         const auto parsed = app::ParseCommandLine(arguments);
-        if (!parsed.Activation) return;
+        if (!parsed.Activation) return "the start asks for nothing to open";
         try {
             (void)app::Application::Activate(parsed.Activation);
         } catch (const core::HResultError&) {
-            // No application runs (it is ending): the start is lost, as it would be on exit.
+            return "the running instance is ending";
         }
+        return {};
     }
 };
 
@@ -141,64 +209,41 @@ QtApplication::~QtApplication() {
 }
 
 std::string QtApplication::InstanceSocketPath() {
+    std::string path;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || runtime[0] != '/') return {};
-    struct stat info {};
-    // Only a folder that is ours alone keeps other users from posing as the running instance.
-    if (::stat(runtime, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
-        (info.st_mode & 077) != 0)
-        return {};
-    std::string path = std::string(runtime) + "/brivel-" + std::to_string(::geteuid()) + ".socket";
+    if (runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) {
+        path = std::string(runtime) + "/brivel-" + std::to_string(::geteuid()) + ".socket";
+    } else {
+        const std::string folder = FallbackFolder();
+        if (folder.empty()) return {};
+        path = folder + "/instance.socket";
+    }
     // The limit of a local socket's address.
     if (path.size() >= 100) return {};
     return path;
 }
 
-std::string QtApplication::EncodeArguments(const std::vector<std::string>& arguments) {
-    std::string payload;
-    PutLength(payload, static_cast<std::uint32_t>(arguments.size()));
-    for (const auto& argument : arguments) {
-        PutLength(payload, static_cast<std::uint32_t>(argument.size()));
-        payload += argument;
-    }
-    std::string out(Magic, sizeof(Magic));
-    PutLength(out, static_cast<std::uint32_t>(payload.size()));
-    return out + payload;
-}
-
-std::optional<std::vector<std::string>> QtApplication::DecodeArguments(const std::string& bytes) {
-    if (bytes.size() < HeaderSize + 4 || bytes.compare(0, sizeof(Magic), Magic, sizeof(Magic)) != 0)
-        return std::nullopt;
-    const std::size_t length = GetLength(bytes.data() + sizeof(Magic));
-    if (length > MaximumPayload || bytes.size() != HeaderSize + length) return std::nullopt;
-    std::size_t at = HeaderSize;
-    const std::uint32_t count = GetLength(bytes.data() + at);
-    at += 4;
-    if (count > MaximumArguments) return std::nullopt;
-    std::vector<std::string> arguments;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (bytes.size() - at < 4) return std::nullopt;
-        const std::size_t size = GetLength(bytes.data() + at);
-        at += 4;
-        if (bytes.size() - at < size) return std::nullopt;
-        arguments.push_back(bytes.substr(at, size));
-        at += size;
-    }
-    if (at != bytes.size()) return std::nullopt;
-    return arguments;
-}
-
-bool QtApplication::HandToRunningInstance(const std::vector<std::string>& arguments, const std::string& socketPath) {
-    if (socketPath.empty()) return false;
+QtApplication::HandOver QtApplication::HandToRunningInstance(const std::vector<std::string>& arguments,
+                                                             const std::string& socketPath) {
+    if (socketPath.empty()) return {HandOver::Outcome::NoInstance, {}};
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(socketPath));
-    if (!socket.waitForConnected(1000)) return false;
-    const std::string message = EncodeArguments(AsSent(arguments));
-    socket.write(message.data(), static_cast<qint64>(message.size()));
-    if (!socket.waitForBytesWritten(2000)) return false;
-    // The running instance answers once it has the whole message.
-    if (!socket.waitForReadyRead(5000)) return false;
-    return socket.read(1) == "1";
+    if (!socket.waitForConnected(1000)) return {HandOver::Outcome::NoInstance, {}};
+    const auto sent = AsSent(arguments);
+    if (auto why = message::WhyNotSendable(sent); !why.empty()) return {HandOver::Outcome::Refused, why};
+    const std::string bytes = message::Encode(sent);
+    socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(2000)) return {HandOver::Outcome::Refused, "the running instance took no message"};
+    // The running instance answers once it has acted on the whole message, and then closes.
+    std::string reply;
+    while (socket.waitForReadyRead(5000) || socket.bytesAvailable() > 0) {
+        reply += socket.readAll().toStdString();
+        if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0) break;
+    }
+    if (reply == message::AcceptedReply()) return {HandOver::Outcome::Handed, {}};
+    if (auto why = message::RefusalOf(reply)) return {HandOver::Outcome::Refused, *why};
+    return {HandOver::Outcome::Refused, "the running instance did not answer"};
 }
 
 bool QtApplication::ListenForLaterStarts(const std::string& socketPath) {

@@ -93,18 +93,28 @@ public:
     QtApplication(const QtApplication&) = delete;
     QtApplication& operator=(const QtApplication&) = delete;
 
-    // The local socket that the program's instances of this user meet at, in the user's runtime
-    // folder; empty when there is no private runtime folder (no single instance then).
+    // The local socket that the program's instances of this user meet at: in the user's runtime
+    // folder when it is theirs alone, otherwise in a folder of the program's own, private to the
+    // user, in the temporary folder ($TMPDIR or /tmp). Empty when neither can be had safely
+    // (no single instance then).
     static std::string InstanceSocketPath();
-    // A later start: hands `arguments` to the running instance. False when none listens.
-    static bool HandToRunningInstance(const std::vector<std::string>& arguments, const std::string& socketPath);
-    // Listens for later starts; each one's activation reaches Application::Activate. False
+    // What became of a later start's arguments.
+    struct HandOver {
+        enum class Outcome {
+            Handed,      // the running instance acts on them
+            NoInstance,  // nobody listens: this start is the instance
+            Refused,     // an instance runs but cannot take them; `reason` says why
+        };
+        Outcome outcome = Outcome::NoInstance;
+        std::string reason;
+    };
+    // A later start: hands `arguments` to the running instance (InstanceMessage).
+    static HandOver HandToRunningInstance(const std::vector<std::string>& arguments, const std::string& socketPath);
+    // Listens for later starts; each one's activation reaches Application::Activate, and only
+    // a start whose message was decoded and whose activation is on its way is told it was
+    // taken. At most a few starts are heard at once, holding a few MiB between them. False
     // when another instance listens already or the socket cannot be made.
     bool ListenForLaterStarts(const std::string& socketPath);
-
-    // The wire form of a later start's command line, and back (empty for malformed input).
-    static std::string EncodeArguments(const std::vector<std::string>& arguments);
-    static std::optional<std::vector<std::string>> DecodeArguments(const std::string& bytes);
 
     struct Backend;
 
@@ -114,9 +124,10 @@ private:
 };
 
 // The program's side of InstallQtPlatform (QtPlatform.h).
-// The later start's part of single instance: hands the command line to the instance that runs
-// and answers true (the caller then exits); false makes the caller the running instance.
-bool HandOverToRunningInstance(int argc, char** argv);
+// The later start's part of single instance: hands the command line to the instance that runs.
+// The exit status of this start when an instance runs (0 when it took the command line; 1 when
+// it refused it, after saying why on standard error); none makes the caller the running instance.
+std::optional<int> HandOverToRunningInstance(int argc, char** argv);
 // Ends what InstallQtPlatform made, in order, after the application has ended.
 void ShutdownQtPlatform();
 

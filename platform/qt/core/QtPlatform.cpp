@@ -10,12 +10,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/app/Package.h"
 #include "platform/core/ApiInformation.h"
 #include "platform/core/Errors.h"
+#include "platform/core/EventLog.h"
 #include "platform/qt/core/QtAutomationInternal.h"
 #include "platform/qt/core/QtCore.h"
 #include "platform/qt/presenter/Presenter.h"
@@ -149,16 +151,28 @@ void InstallQtPlatform(int& argc, char** argv) {
     EndOnTerminationSignals(*installed.views);
 }
 
-bool HandOverToRunningInstance(int argc, char** argv) {
+std::optional<int> HandOverToRunningInstance(int argc, char** argv) {
     auto& installed = TheInstalled();
-    if (!installed.app) return false;
+    if (!installed.app) return std::nullopt;
     const auto path = QtApplication::InstanceSocketPath();
-    if (path.empty()) return false;
-    if (QtApplication::HandToRunningInstance(ArgumentsOf(argc, argv), path)) return true;
-    // Nobody took it: this is the running instance from now on (or, when another instance won
+    if (path.empty()) {
+        core::EventLog::Warning("no private folder for the single-instance socket: this start runs on its own");
+        return std::nullopt;
+    }
+    const auto handed = QtApplication::HandToRunningInstance(ArgumentsOf(argc, argv), path);
+    switch (handed.outcome) {
+        case QtApplication::HandOver::Outcome::Handed:
+            return 0;
+        case QtApplication::HandOver::Outcome::Refused:
+            core::EventLog::Warning("the running instance did not take this start: " + handed.reason);
+            return 1;
+        case QtApplication::HandOver::Outcome::NoInstance:
+            break;
+    }
+    // Nobody listens: this is the running instance from now on (or, when another instance won
     // the race to listen, one more instance of its own).
     (void)installed.app->ListenForLaterStarts(path);
-    return false;
+    return std::nullopt;
 }
 
 void ShutdownQtPlatform() {
