@@ -41,6 +41,10 @@ constexpr std::array AllowedWarnings = {
     // The engine's own error page (a host that does not resolve, an empty error answer) logs
     // this from its scripts.
     "js: crbug/1173575, non-JS module files deprecated.",
+    // Qt's note on a start without a runtime folder (a test gives one none on purpose).
+    "QStandardPaths: XDG_RUNTIME_DIR not set",
+    // A page's load or navigation into the program's own schemes, refused by the engine.
+    "js: Not allowed to load local resource: ms-app",
 };
 
 // Variables that would lead the child to the user's session, their files or a proxy.

@@ -34,7 +34,8 @@ inline constexpr std::string_view TitledPageTitle = "Loopback Page";
 
 class RecordingServer {
 public:
-    RecordingServer() {
+    // `pages`: more pages to serve, by path.
+    explicit RecordingServer(const std::map<std::string, std::string>& pages = {}) {
         auto& routes = server_.Routes();
         routes.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
             RecordedRequest recorded{request.method, request.path, {}};
@@ -81,6 +82,7 @@ public:
              "window.addEventListener('scroll', function () {"
              "  if (window.scrollY > 0 && window.HandlerUI) window.HandlerUI.sendData('scrolled');"
              "});</script></body></html>");
+        for (const auto& [path, html] : pages) Page(routes, path, html);
         server_.Start();
     }
 
