@@ -354,8 +354,8 @@ std::size_t HeadlessUiServices::AnswerHeldTileRequests(bool confirm) {
             answers.emplace_back(held.answer, services_->Apply(held.request, confirm));
         services_->heldTiles.clear();
     }
-    for (const auto& [answer, value] : answers)
-        core::ThreadPool::RunAsync([answer, value] { answer.SetResult(value); });
+    for (const auto& held : answers)
+        core::ThreadPool::RunAsync([answer = held.first, value = held.second] { answer.SetResult(value); });
     return answers.size();
 }
 

@@ -94,7 +94,6 @@ private:
     std::optional<Json> FindLocked(std::string_view event, const Predicate& predicate, std::size_t from) const;
 
     pid_t pid_ = -1;
-    int pidfd_ = -1;
     int input_ = -1;
     int status_ = -1;
     bool ended_ = false;

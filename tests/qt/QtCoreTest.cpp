@@ -254,7 +254,6 @@ TEST_F(QtViewsTest, ClosingASecondWindowConsolidatesItsView) {
     bool closed = false;
     second->ApplicationView()->Consolidated += [&](auto&, auto&) { consolidated = true; };
     second->Window()->Closed += [&](auto&, auto&) { closed = true; };
-    std::optional<bool> shown;
     auto show = ui::ApplicationViewSwitcher::TryShowAsStandaloneAsync(second->ApplicationView()->Id());
     ASSERT_TRUE(PumpUntil([&] { return show.Status() == core::AsyncStatus::Completed; }));
     EXPECT_TRUE(show.GetResults());

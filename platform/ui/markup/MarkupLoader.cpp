@@ -499,13 +499,14 @@ void Session::ApplyUid(pugi::xml_node node, pugi::xml_attribute attribute, const
             Fail(node, "the string resource " + Quoted(uid + "." + name) + " names no property of " + object.TypeName(),
                  attribute);
         const std::string propertyName = uid + "." + name;
-        auto value = At(node, attribute, "the string resource " + Quoted(propertyName), [&]() -> Value {
+        // Structured bindings are captured by name: not every compiler captures them with "&".
+        auto value = At(node, attribute, "the string resource " + Quoted(propertyName), [&, &text = text]() -> Value {
             auto converted = ValueConverter::Convert(property.ValueType(), text);
             if (!converted)
                 throw std::invalid_argument("text cannot give a " + ValueConverter::TypeName(property.ValueType()));
             return std::move(*converted);
         });
-        At(node, attribute, propertyName, [&] { SetProperty(object, property, std::move(value), name); });
+        At(node, attribute, propertyName, [&, &name = name] { SetProperty(object, property, std::move(value), name); });
     }
 }
 
@@ -567,7 +568,7 @@ std::optional<Value> Session::ApplyExtension(pugi::xml_node node, pugi::xml_attr
                 binding.ElementName = value;
             } else if (option == "Converter") {
                 if (!Trim(value).starts_with("{")) Fail(node, "a binding's Converter is a {StaticResource}", attribute);
-                const auto nested = At(node, attribute, propertyName, [&] { return ParseExtension(value); });
+                const auto nested = At(node, attribute, propertyName, [&, &value = value] { return ParseExtension(value); });
                 if (nested.Name != "StaticResource" && nested.Name != "ThemeResource")
                     Fail(node, "a binding's Converter is a {StaticResource}", attribute);
                 binding.Converter = ResourceValue(node, attribute, nested);
@@ -1065,7 +1066,8 @@ void Session::Finish(bool assignFields, pugi::xml_node root) {
         if (!names_.contains(name))
             Fail(root, "the page has a field " + Quoted(name) + ", but the markup names no element so");
     for (const auto& [name, named] : names_) {
-        if (const auto* setter = bindings_.FindField(name)) At(named.Node, {}, "", [&] { (*setter)(named.Object); });
+        if (const auto* setter = bindings_.FindField(name))
+            At(named.Node, {}, "", [&, &named = named] { (*setter)(named.Object); });
     }
 }
 

@@ -207,7 +207,8 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) {
 
 MarkupObject TypeRegistry::Wrap(const std::shared_ptr<DependencyObject>& object) {
     if (!object) return {};
-    if (const TypeInfo* exact = Find(std::type_index(typeid(*object)))) return exact->Wrap(object);
+    const DependencyObject& instance = *object;
+    if (const TypeInfo* exact = Find(std::type_index(typeid(instance)))) return exact->Wrap(object);
     if (const TypeInfo* named = Find(object->TypeName()); named && named->IsInstance(*object))
         return named->Wrap(object);
     // An unregistered class (a page, a control of the program): its most derived registered base.
