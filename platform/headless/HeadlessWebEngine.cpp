@@ -266,7 +266,11 @@ private:
         }
         const Uri& uri = *entry.requested;
         const std::string& scheme = uri.SchemeName();
-        if (scheme == "http" || scheme == "https") return Commit(generation, std::move(entry), mode, historyIndex, FromNetwork(uri));
+        if (scheme == "http" || scheme == "https") {
+            // Served before the entry moves: `uri` lies in it, and arguments may go in any order.
+            Served served = FromNetwork(uri);
+            return Commit(generation, std::move(entry), mode, historyIndex, std::move(served));
+        }
         if (scheme == "about" && uri.Path() == "blank")
             return Commit(generation, std::move(entry), mode, historyIndex, ServedPage({}));
         if (scheme != "ms-appx-web" && scheme != "ms-appdata")

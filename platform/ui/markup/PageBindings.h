@@ -38,8 +38,10 @@ public:
     // A typed field: the element must be a T, or loading fails naming both types.
     template <class T>
     PageBindings& Field(std::string name, std::shared_ptr<T>& field) {
-        return Field(std::move(name), [&field, name](const MarkupObject& object) {
-            field = object.Require<T>("the page's field " + name);
+        // Made before the call: its arguments may be evaluated in any order, the move of `name` first.
+        std::string what = "the page's field " + name;
+        return Field(std::move(name), [&field, what = std::move(what)](const MarkupObject& object) {
+            field = object.Require<T>(what);
         });
     }
 
