@@ -140,12 +140,17 @@ script('package', 'ms-appx-web://brivel.browser/ClassesJS/ExtensionUI.js');
         for (const auto& [name, result] : results.items()) EXPECT_EQ(result.dump(), "\"blocked\"") << name;
     }
 
-    // No tab went to the program's data, whatever the page asked.
-    static void ExpectNoNavigationToData(const BrowserProcess& browser, std::size_t from) {
+    // No tab went to the program's data, whatever the page asked, and the window holds the tabs
+    // it should.
+    static void ExpectNoNavigationToData(BrowserProcess& browser, std::size_t from, std::size_t tabs,
+                                         const char* which) {
         EXPECT_FALSE(browser.Find(
             "navigation-started",
             [](const Json& line) { return line.value("uri", "").find("/local/") != std::string::npos; }, from))
             << browser.Transcript();
+        const auto state = browser.Do({{"do", "state"}});
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->at("tabs").size(), tabs) << which << ": " << state->dump();
     }
 
 
@@ -176,10 +181,7 @@ try { localStorage.setItem('x', '1'); results.storage = 'read'; } catch (e) { re
 
     ExpectNoneReached(ProbeResults(*first, from));
     for (const auto& request : server.Requests()) ADD_FAILURE() << "the file reached the server: " << request.path;
-    ExpectNoNavigationToData(*first, from);
-    const auto state = first->Do({{"do", "state"}});
-    ASSERT_TRUE(state);
-    EXPECT_EQ(state->at("tabs").size(), 3u) << "the start page and the two files: " << state->dump();
+    ExpectNoNavigationToData(*first, from, 3, "the start page and the two files");
     EXPECT_EQ(first->Close(), 0);
 }
 
@@ -194,10 +196,7 @@ TEST_F(ProtectedDataTest, AWebPageCannotTellWhichFilesWereOpenedNorOpenTheBookma
     EXPECT_TRUE(results.contains("opened") && results.contains("missing")) << results.dump();
     EXPECT_TRUE(server.RequestsFor("/probe").size() == 1u);
     for (const auto& request : server.Requests()) EXPECT_FALSE(request.path.starts_with("/leak")) << request.path;
-    ExpectNoNavigationToData(*browser, from);
-    const auto state = browser->Do({{"do", "state"}});
-    ASSERT_TRUE(state);
-    EXPECT_EQ(state->at("tabs").size(), 2u) << "the start page and the file: " << state->dump();
+    ExpectNoNavigationToData(*browser, from, 2, "the start page and the file");
     EXPECT_EQ(browser->Close(), 0);
 }
 

@@ -315,7 +315,44 @@ protected:
     }
 };
 
-class QtApplicationTest : public QtViewsTest {};
+class QtApplicationTest : public QtViewsTest {
+protected:
+    void TearDown() override {
+        if (!runtimeFolder_.empty()) std::filesystem::remove_all(runtimeFolder_);
+        QtViewsTest::TearDown();
+    }
+
+    // A runtime folder of the test's own, the user's alone: the instance socket's address in it.
+    std::string PrivateRuntimeFolder(const std::string& name) {
+        runtimeFolder_ = std::filesystem::temp_directory_path() / ("qtcore-" + name + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(runtimeFolder_);
+        std::filesystem::permissions(runtimeFolder_, std::filesystem::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", runtimeFolder_.c_str(), 1);
+        return qt::QtApplication::InstanceSocketPath();
+    }
+
+    // Runs the application; once it is launched, `later` runs on a thread of its own, as later
+    // starts do, and the application then ends.
+    static std::shared_ptr<RecordingApp> RunWithLaterStarts(std::function<void()> later) {
+        std::thread starts;
+        std::shared_ptr<RecordingApp> made;
+        app::Application::Start([&] {
+            made = std::make_shared<RecordingApp>();
+            made->onLaunched = [&](RecordingApp& self) {
+                starts = std::thread([&] {
+                    later();
+                    self.Exit();
+                });
+            };
+            return made;
+        });
+        starts.join();
+        return made;
+    }
+
+private:
+    std::filesystem::path runtimeFolder_;
+};
 
 TEST_F(QtApplicationTest, FirstActivationComesFromTheCommandLine) {
     {
@@ -344,39 +381,20 @@ TEST_F(QtApplicationTest, FirstActivationComesFromTheCommandLine) {
 }
 
 TEST_F(QtApplicationTest, ALaterStartHandsItsActivationToTheRunningInstance) {
-    const auto folder = std::filesystem::temp_directory_path() / ("qtcore-run-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    const auto socketPath = qt::QtApplication::InstanceSocketPath();
+    const auto socketPath = PrivateRuntimeFolder("run");
     ASSERT_FALSE(socketPath.empty());
     EXPECT_EQ(qt::QtApplication::HandToRunningInstance({"brivel:nobody"}, socketPath).outcome,
               qt::QtApplication::HandOver::Outcome::NoInstance);
 
     auto application = qt::QtApplication::Install({});
     ASSERT_TRUE(application->ListenForLaterStarts(socketPath));
-    std::thread later;
-    std::atomic<bool> handed{false};
-    std::shared_ptr<RecordingApp> made;
-    app::Application::Start([&] {
-        made = std::make_shared<RecordingApp>();
-        made->onLaunched = [&](RecordingApp&) {
-            later = std::thread([&, socketPath] {
-                handed = qt::QtApplication::HandToRunningInstance({"brivel:later"}, socketPath).outcome ==
-                         qt::QtApplication::HandOver::Outcome::Handed;
-            });
-        };
-        made->onActivated = [](RecordingApp& self) { self.Exit(); };
-        return made;
-    });
-    later.join();
-    EXPECT_TRUE(handed.load());
+    qt::QtApplication::HandOver handed;
+    const auto made = RunWithLaterStarts([&] { handed = qt::QtApplication::HandToRunningInstance({"brivel:later"}, socketPath); });
+    EXPECT_EQ(handed.outcome, qt::QtApplication::HandOver::Outcome::Handed) << handed.reason;
     ASSERT_EQ(made->activations.size(), 2u);
     const auto protocol = std::dynamic_pointer_cast<app::ProtocolActivatedEventArgs>(made->activations[1]);
     ASSERT_NE(protocol, nullptr);
     EXPECT_EQ(protocol->Uri().AbsoluteUri(), "brivel:later");
-    application.reset();
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(QtApplicationTest, WithoutAPrivateRuntimeFolderTheSocketIsInAPrivateFolderOfItsOwn) {
@@ -405,17 +423,22 @@ TEST_F(QtApplicationTest, WithoutAPrivateRuntimeFolderTheSocketIsInAPrivateFolde
     fs::remove_all(temporary);
 }
 
-// Sends `bytes` over the socket as a later start would, then reads the answer until the running
-// instance closes (or 10 s pass).
-std::string Exchange(const std::string& socketPath, const std::string& bytes) {
+// A later start's socket, connected to the listener; -1 when nobody listens.
+int ConnectTo(const std::string& socketPath) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return "(no connection)";
-    }
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Sends `bytes` over the socket as a later start would, then reads the answer until the running
+// instance closes (or 10 s pass).
+std::string Exchange(const std::string& socketPath, const std::string& bytes) {
+    const int fd = ConnectTo(socketPath);
+    if (fd < 0) return "(no connection)";
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -437,42 +460,28 @@ std::string Exchange(const std::string& socketPath, const std::string& bytes) {
 TEST_F(QtApplicationTest, OnlyAStartThatIsActedOnIsToldItWasTaken) {
     namespace message = app::InstanceMessage;
     using Outcome = qt::QtApplication::HandOver::Outcome;
-    const auto folder = std::filesystem::temp_directory_path() / ("qtcore-bad-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    const auto socketPath = qt::QtApplication::InstanceSocketPath();
+    const auto socketPath = PrivateRuntimeFolder("bad");
     auto application = qt::QtApplication::Install({});
     ASSERT_TRUE(application->ListenForLaterStarts(socketPath));
 
     std::vector<std::string> answers;
     qt::QtApplication::HandOver tooMany, good;
-    std::thread later;
-    std::shared_ptr<RecordingApp> made;
-    app::Application::Start([&] {
-        made = std::make_shared<RecordingApp>();
-        made->onLaunched = [&](RecordingApp& self) {
-            later = std::thread([&, socketPath] {
-                std::string header = message::Encode({"brivel:x"});
-                const std::string tooLong = header.substr(0, 8) + std::string("\x7f\0\0\0", 4);
-                std::string manyArguments = message::Encode(std::vector<std::string>(4097, "x"));
-                std::string missingArgument = message::Encode({"a", "b"});
-                missingArgument[15] = '\x03';  // three arguments said, two sent
-                for (const std::string& bytes : {std::string("GET / HTTP/1.1\r\n\r\n"), tooLong, manyArguments,
-                                                 missingArgument, message::Encode({"--help"})})
-                    answers.push_back(Exchange(socketPath, bytes));
-                tooMany = qt::QtApplication::HandToRunningInstance(std::vector<std::string>(4097, "x"), socketPath);
-                good = qt::QtApplication::HandToRunningInstance({"brivel:taken"}, socketPath);
-                self.Exit();
-            });
-        };
-        return made;
+    const auto made = RunWithLaterStarts([&] {
+        const std::string header = message::Encode({"brivel:x"});
+        const std::string tooLong = header.substr(0, 8) + std::string("\x7f\0\0\0", 4);
+        std::string missingArgument = message::Encode({"a", "b"});
+        missingArgument[15] = '\x03';  // three arguments said, two sent
+        for (const std::string& bytes : {std::string("GET / HTTP/1.1\r\n\r\n"), tooLong,
+                                         message::Encode(std::vector<std::string>(4097, "x")), missingArgument,
+                                         message::Encode({"--help"})})
+            answers.push_back(Exchange(socketPath, bytes));
+        tooMany = qt::QtApplication::HandToRunningInstance(std::vector<std::string>(4097, "x"), socketPath);
+        good = qt::QtApplication::HandToRunningInstance({"brivel:taken"}, socketPath);
     });
-    later.join();
     ASSERT_EQ(answers.size(), 5u);
-    for (const auto& answer : answers) {
-        const auto refusal = message::RefusalOf(answer);
-        ASSERT_TRUE(refusal) << "taken: " << answer << " (answer " << (&answer - answers.data()) << ")";
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const auto refusal = message::RefusalOf(answers[i]);
+        ASSERT_TRUE(refusal) << "answer " << i << " took the start: " << answers[i];
         EXPECT_FALSE(refusal->empty());
     }
     EXPECT_NE(message::RefusalOf(answers[2])->find("4097"), std::string::npos) << answers[2];
@@ -484,64 +493,43 @@ TEST_F(QtApplicationTest, OnlyAStartThatIsActedOnIsToldItWasTaken) {
     const auto protocol = std::dynamic_pointer_cast<app::ProtocolActivatedEventArgs>(made->activations[1]);
     ASSERT_NE(protocol, nullptr);
     EXPECT_EQ(protocol->Uri().AbsoluteUri(), "brivel:taken");
-    application.reset();
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(QtApplicationTest, StartsThatHoldTheListenerAreBoundedInNumberAndBytes) {
     namespace message = app::InstanceMessage;
-    const auto folder = std::filesystem::temp_directory_path() / ("qtcore-hold-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    const auto socketPath = qt::QtApplication::InstanceSocketPath();
+    const auto socketPath = PrivateRuntimeFolder("hold");
     auto application = qt::QtApplication::Install({});
     ASSERT_TRUE(application->ListenForLaterStarts(socketPath));
 
-    // Senders that promise a whole MiB and stop short of it.
+    // Senders that promise nearly a MiB and stop one byte short of it.
     std::vector<int> holders;
     std::vector<std::string> refusals;
-    std::thread later;
-    std::shared_ptr<RecordingApp> made;
-    app::Application::Start([&] {
-        made = std::make_shared<RecordingApp>();
-        made->onLaunched = [&](RecordingApp& self) {
-            later = std::thread([&, socketPath] {
-                std::string start = message::Encode({std::string(message::MaximumPayload - 16, 'x')});
-                start.resize(start.size() - 1);
-                for (int i = 0; i < 12; ++i) {
-                    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                    sockaddr_un address{};
-                    address.sun_family = AF_UNIX;
-                    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
-                    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
-                    // Sent whole, or until the listener sends this one away.
-                    (void)::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
-                    holders.push_back(fd);
-                }
-                // Those past the limits were answered at once; the rest wait for their time-out.
-                for (int fd : holders) {
-                    pollfd poller{fd, POLLIN, 0};
-                    char buffer[512];
-                    if (::poll(&poller, 1, 200) > 0) {
-                        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-                        if (n > 0) refusals.emplace_back(buffer, static_cast<std::size_t>(n));
-                    }
-                }
-                self.Exit();
-            });
-        };
-        return made;
+    const auto made = RunWithLaterStarts([&] {
+        std::string start = message::Encode({std::string(message::MaximumPayload - 16, 'x')});
+        start.resize(start.size() - 1);
+        for (int i = 0; i < 12; ++i) {
+            const int fd = ConnectTo(socketPath);
+            if (fd < 0) break;
+            // Sent whole, or until the listener sends this one away.
+            (void)::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+            holders.push_back(fd);
+        }
+        // Those past the limits were answered at once; the rest wait for their time-out.
+        for (int fd : holders) {
+            pollfd poller{fd, POLLIN, 0};
+            char buffer[512];
+            if (::poll(&poller, 1, 200) > 0) {
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (n > 0) refusals.emplace_back(buffer, static_cast<std::size_t>(n));
+            }
+        }
     });
-    later.join();
     for (int fd : holders) ::close(fd);
     EXPECT_EQ(holders.size(), 12u);
     // At most 4 MiB are held: three senders of nearly a MiB each; every other one is sent away.
     EXPECT_EQ(refusals.size(), 12u - 3u);
     for (const auto& refusal : refusals) EXPECT_TRUE(message::RefusalOf(refusal)) << refusal;
     EXPECT_EQ(made->activations.size(), 1u);
-    application.reset();
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
