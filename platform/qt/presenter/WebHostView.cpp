@@ -1,4 +1,5 @@
 // A web view: the engine's widget for its page, held but not owned.
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QPointer>
 
@@ -47,6 +48,12 @@ protected:
     void UnsubscribeOwn() override { As<web::WebView>()->ContainsFullScreenElementChanged -= fullScreenToken_; }
     std::vector<ui::ElementPtr> DesiredChildren() const override { return {}; }
     bool OpensMenuByKey() const override { return false; }
+    // A right-click on the page is the page's: it asks for the menu itself, or lets the engine
+    // ask (below). Qt's own menu event for the same click would open a second menu.
+    bool FilterOwn(QEvent* event) override {
+        return event->type() == QEvent::ContextMenu &&
+               static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse;
+    }
 
 private:
     // A page element in full screen takes the whole screen: the window goes full screen (the
