@@ -206,6 +206,11 @@ void MainPage::InitializeComponent() {
         .Field("ZoomPercentTextBlock", ZoomPercentTextBlock)
         .Field("FullScreenButton", FullScreenButton);
     bindings
+        // Command bar and its flyout of secondary commands.
+        .Handler("MainCommandBar_Opening", this, &MainPage::MainCommandBar_Opening)
+        .Handler("MainCommandBar_Closing", this, &MainPage::MainCommandBar_Closing)
+        .Handler("SecondaryCommands_Opened", this, &MainPage::SecondaryCommands_Opened)
+        .Handler("SecondaryCommands_Closed", this, &MainPage::SecondaryCommands_Closed)
         // Tabs.
         .Handler("PivotMain_SelectionChanged", this, &MainPage::PivotMain_SelectionChanged)
         .Handler("HeaderTextBlock_RightTapped", this, &MainPage::HeaderTextBlock_RightTapped)

@@ -174,6 +174,12 @@ public:
 
     // Construction and departure.
     void MakeKeyAccelerators();
+
+    // The command bar and its flyout of secondary commands.
+    void MainCommandBar_Opening(platform::ui::CommandBar& sender, platform::ui::RoutedEventArgs& e);
+    void MainCommandBar_Closing(platform::ui::CommandBar& sender, platform::ui::RoutedEventArgs& e);
+    void SecondaryCommands_Opened(platform::ui::FlyoutBase& sender);
+    void SecondaryCommands_Closed(platform::ui::FlyoutBase& sender);
     // Gives memory back and touches nothing of the page, so it needs no page at all.
     static void MemoryManager_AppMemoryUsageIncreased();
 

@@ -3,6 +3,7 @@ target_sources(brivel_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MainPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainPage.Arrival.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainPage.Bookmarks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainPage.Chrome.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainPage.Navigation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainPage.Shared.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainPage.Tabs.cpp)

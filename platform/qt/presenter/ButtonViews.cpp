@@ -34,7 +34,15 @@ public:
 
 protected:
     void ConnectWidget() override {
-        QObject::connect(static_cast<QAbstractButton*>(Widget()), &QAbstractButton::clicked, this, [this] {
+        auto* button = static_cast<QAbstractButton*>(Widget());
+        // The model is pressed while the pointer holds the button down (its handlers may ask).
+        QObject::connect(button, &QAbstractButton::pressed, this, [this] {
+            if (auto* model = As<ui::ButtonBase>(); model && !Detached()) model->PressFromUser();
+        });
+        QObject::connect(button, &QAbstractButton::released, this, [this] {
+            if (auto* model = As<ui::ButtonBase>(); model && !Detached()) model->ReleaseFromUser(false);
+        });
+        QObject::connect(button, &QAbstractButton::clicked, this, [this] {
             if (Detached()) return;
             if (auto* model = As<ui::ButtonBase>()) model->RaiseClick();
             Refresh();  // a toggle button's state after the click
@@ -73,7 +81,8 @@ protected:
             }
             button->setToolTip(label);
         } else if (auto* content = As<ui::ContentControl>(); content && !content->ContentElement()) {
-            text = ToQ(content->ContentText());
+            // A button that its container drew as an icon (the command bar's "…") keeps it.
+            if (!button->property(IconOnlyProperty).toBool()) text = ToQ(content->ContentText());
         }
         if (button->text() != text) button->setText(text);
         if (auto* toggle = As<ui::ToggleButton>()) {

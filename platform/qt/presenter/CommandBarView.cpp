@@ -84,6 +84,7 @@ private:
         button->setFlat(true);
         const QIcon icon = OverflowIcon();
         if (icon.isNull()) return;
+        button->setProperty(IconOnlyProperty, true);
         button->setIcon(icon);
         button->setIconSize(QSize(CommandIconSize, CommandIconSize));
         button->setText(QString());

@@ -14,6 +14,8 @@ inline constexpr const char* FallbackIconTheme = "breeze";
 inline constexpr const char* FallbackIconFolder = "/usr/share/icons";
 // The side of a command's icon, in pixels.
 inline constexpr int CommandIconSize = 20;
+// Set on a button's widget that its container drew as an icon: the button shows no text.
+inline constexpr const char* IconOnlyProperty = "brivelIconOnly";
 
 // The icon names for a glyph text (its first character counts), best first; empty when the
 // glyph has no entry.

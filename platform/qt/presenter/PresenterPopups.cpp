@@ -43,26 +43,6 @@ QIcon IconOf(const ElementPtr& icon) {
     return {};
 }
 
-// Where a flyout opens, in global coordinates.
-QPoint AnchorOf(const ui::FlyoutBase& flyout) {
-    const ui::FlyoutShowOptions& options = flyout.ShownOptions();
-    QWidget* target = WidgetOf(flyout.Target());
-    QWidget* base = target ? target : AnyWindow();
-    if (!base) return QPoint(0, 0);
-    if (options.Position)
-        return base->mapToGlobal(QPoint(static_cast<int>(options.Position->X), static_cast<int>(options.Position->Y)));
-    if (!target) return base->mapToGlobal(QPoint(0, 0));
-    switch (flyout.EffectivePlacement()) {
-    case ui::FlyoutPlacementMode::Top:
-    case ui::FlyoutPlacementMode::TopEdgeAlignedLeft:
-    case ui::FlyoutPlacementMode::TopEdgeAlignedRight: return target->mapToGlobal(QPoint(0, 0));
-    case ui::FlyoutPlacementMode::Right:
-    case ui::FlyoutPlacementMode::RightEdgeAlignedTop:
-    case ui::FlyoutPlacementMode::RightEdgeAlignedBottom: return target->mapToGlobal(QPoint(target->width(), 0));
-    default: return target->mapToGlobal(QPoint(0, target->height()));
-    }
-}
-
 // Puts a popup of this size at `at`, moved as little as needed to lie wholly on the screen there.
 QPoint OnScreen(const QPoint& at, const QSize& size) {
     const QScreen* screen = QGuiApplication::screenAt(at);
@@ -72,6 +52,36 @@ QPoint OnScreen(const QPoint& at, const QSize& size) {
     const int x = std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
     const int y = std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
     return {x, y};
+}
+
+// Where a flyout of this size opens, in global coordinates: its corner at the point it was shown
+// at, else beside its target as its placement says; always on the screen.
+QPoint PlaceFlyout(const ui::FlyoutBase& flyout, const QSize& size) {
+    const ui::FlyoutShowOptions& options = flyout.ShownOptions();
+    QWidget* target = WidgetOf(flyout.Target());
+    QWidget* base = target ? target : AnyWindow();
+    if (!base) return QPoint(0, 0);
+    if (options.Position)
+        return OnScreen(base->mapToGlobal(QPoint(static_cast<int>(options.Position->X), static_cast<int>(options.Position->Y))),
+                        size);
+    if (!target) return OnScreen(base->mapToGlobal(QPoint(0, 0)), size);
+    const QRect around(target->mapToGlobal(QPoint(0, 0)), target->size());
+    const int centredX = around.center().x() - size.width() / 2;
+    const int centredY = around.center().y() - size.height() / 2;
+    QPoint at;
+    switch (flyout.EffectivePlacement()) {
+    case ui::FlyoutPlacementMode::Top: at = {centredX, around.top() - size.height()}; break;
+    case ui::FlyoutPlacementMode::TopEdgeAlignedLeft: at = {around.left(), around.top() - size.height()}; break;
+    case ui::FlyoutPlacementMode::TopEdgeAlignedRight: at = {around.right() + 1 - size.width(), around.top() - size.height()}; break;
+    case ui::FlyoutPlacementMode::Left: at = {around.left() - size.width(), centredY}; break;
+    case ui::FlyoutPlacementMode::Right: at = {around.right() + 1, centredY}; break;
+    case ui::FlyoutPlacementMode::RightEdgeAlignedTop: at = {around.right() + 1, around.top()}; break;
+    case ui::FlyoutPlacementMode::RightEdgeAlignedBottom: at = {around.right() + 1, around.bottom() + 1 - size.height()}; break;
+    case ui::FlyoutPlacementMode::Bottom: at = {centredX, around.bottom() + 1}; break;
+    case ui::FlyoutPlacementMode::BottomEdgeAlignedRight: at = {around.right() + 1 - size.width(), around.bottom() + 1}; break;
+    default: at = {around.left(), around.bottom() + 1}; break;
+    }
+    return OnScreen(at, size);
 }
 
 void FillMenu(QMenu* menu, const ui::MenuFlyoutItemCollection& items) {
@@ -187,11 +197,10 @@ private:
 
     void Open(const std::shared_ptr<ui::FlyoutBase>& flyout) {
         QWidget* popup = nullptr;
-        const QPoint at = AnchorOf(*flyout);
         if (auto menu = std::dynamic_pointer_cast<ui::MenuFlyout>(flyout)) {
             auto* qmenu = new QMenu(AnyWindow());
             FillMenu(qmenu, menu->Items());
-            qmenu->popup(at);
+            qmenu->popup(PlaceFlyout(*flyout, qmenu->sizeHint()));
             popup = qmenu;
         } else if (auto content = std::dynamic_pointer_cast<ui::Flyout>(flyout)) {
             auto* frame = new QFrame(AnyWindow(), Qt::Popup);
@@ -199,13 +208,13 @@ private:
             auto* layout = new QGridLayout(frame);
             if (content->Content()) layout->addWidget(Presenter::Present(content->Content(), frame), 0, 0);
             frame->adjustSize();
-            frame->move(OnScreen(at, frame->size()));
+            frame->move(PlaceFlyout(*flyout, frame->size()));
             frame->show();
             popup = frame;
         } else if (auto bar = std::dynamic_pointer_cast<ui::CommandBarFlyout>(flyout)) {
             popup = CommandRow(bar);
             popup->adjustSize();
-            popup->move(OnScreen(at, popup->size()));
+            popup->move(PlaceFlyout(*flyout, popup->size()));
             popup->show();
         } else {
             return;
