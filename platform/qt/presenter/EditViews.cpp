@@ -68,8 +68,9 @@ protected:
         return Widget()->fontMetrics().averageCharWidth() * EditorMinimumCharacters;
     }
     bool PasteFromUser() override { return As<ui::TextBox>()->RaisePaste(); }
-    // A text box's own menu, unless a handler took the request.
-    bool OwnContextMenu(const ui::Point& at) override { return As<ui::TextBox>()->RaiseContextMenuOpening(at); }
+    // Tells the text box's handlers before its context flyout opens; its own menu shows unless
+    // one took the request.
+    bool AnnounceContextMenu(const ui::Point& at) override { return As<ui::TextBox>()->RaiseContextMenuOpening(at); }
 
 private:
     void ReportSelection() {

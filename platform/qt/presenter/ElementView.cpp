@@ -147,9 +147,10 @@ bool ElementView::eventFilter(QObject* watched, QEvent* event) {
         const bool menuKey = key->key() == Qt::Key_Menu ||
                              (key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier);
         if (menuKey && OpensMenuByKey()) {
-            if (element_->RaiseContextRequested()) return true;
             const QPoint centre = widget_->rect().center();
-            return !detached_ && OwnContextMenu(ui::Point{double(centre.x()), double(centre.y())});
+            const bool announced = AnnounceContextMenu(ui::Point{double(centre.x()), double(centre.y())});
+            if (detached_) return true;
+            return element_->RaiseContextRequested() || announced;
         }
         return false;
     }
@@ -204,8 +205,10 @@ bool ElementView::eventFilter(QObject* watched, QEvent* event) {
         const ui::Point at{double(menu->pos().x()), double(menu->pos().y())};
         if (byMouse && element_->RaiseRightTapped(at)) return true;
         if (detached_) return true;
+        const bool announced = AnnounceContextMenu(at);
+        if (detached_) return true;
         if (byMouse ? element_->RaiseContextRequested(at) : element_->RaiseContextRequested()) return true;
-        return OwnContextMenu(at);
+        return announced;
     }
     case QEvent::Enter: element_->RaisePointerEntered(); return false;
     case QEvent::Leave: element_->RaisePointerExited(); return false;

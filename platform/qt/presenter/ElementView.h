@@ -115,8 +115,9 @@ protected:
     virtual bool PasteFromUser() { return false; }
     // Whether the Menu key and Shift+F10 open the element's menu here (a page opens its own).
     virtual bool OpensMenuByKey() const { return true; }
-    // The kind's own context menu when no handler took the request.
-    virtual bool OwnContextMenu(const ui::Point&) { return false; }
+    // Announces a context menu before the element's own flyout opens (a text box's handlers
+    // prepare the menu there): whether a handler took it, so that the widget shows no menu of its own.
+    virtual bool AnnounceContextMenu(const ui::Point&) { return false; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
