@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "app/WebViewPivotItem.h"
@@ -33,9 +34,12 @@ const core::Uri& BuiltInIcon() {
 std::optional<core::Uri> IconFor(const core::Uri& page) {
     const std::string& text = page.AbsoluteUri();
     if (core::StartsWith(text, "http://") || core::StartsWith(text, "https://")) {
-        // The page's own scheme: an https page must not fetch its icon in the clear.
+        // The page's own scheme and server: an https page must not fetch its icon in the clear,
+        // and another port of the host is another server.
         if (page.Host().empty()) return std::nullopt;
-        return core::Uri::TryCreate(page.SchemeName() + "://" + page.Host() + "/favicon.ico");
+        const int defaultPort = page.SchemeName() == "https" ? 443 : 80;
+        const std::string port = page.Port() > 0 && page.Port() != defaultPort ? ":" + std::to_string(page.Port()) : "";
+        return core::Uri::TryCreate(page.SchemeName() + "://" + page.Host() + port + "/favicon.ico");
     }
     if (core::StartsWith(text, webview::BuiltInPages::IdentityPagesFolder())) return BuiltInIcon();
     return std::nullopt;

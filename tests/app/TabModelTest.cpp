@@ -408,7 +408,8 @@ TEST_F(TabModelTest, TheSiteIconFollowsThePagesSchemeAndHost) {
     const std::vector<Case> cases = {
         {"https://www.example.com/path/page.html?q=1#part", "https://www.example.com/favicon.ico"},
         {"http://example.com/", "http://example.com/favicon.ico"},
-        {"http://example.com:8080/a/b", "http://example.com/favicon.ico"},
+        {"http://example.com:8080/a/b", "http://example.com:8080/favicon.ico"},
+        {"https://example.com:443/a", "https://example.com/favicon.ico"},
         {"https://user:secret@example.org/", "https://example.org/favicon.ico"},
         {"ms-appx-web:///PagesHTML/Home.html", "ms-appx-web://brivel.browser/PagesHTML/Assets/favicon.ico"},
         {"about:blank", std::nullopt},
