@@ -309,6 +309,7 @@ void ElementView::ApplyCommon() {
             const ui::Thickness margin = framework->Margin();
             ui::Thickness padding;
             if (auto* control = As<ui::Control>()) padding = control->Padding();
+            if (auto* presenter = As<ui::ContentPresenter>()) padding = presenter->Padding();
             if (auto* border = As<ui::Border>()) {
                 const ui::Thickness inner = border->Padding(), frame = border->BorderThickness();
                 padding = {inner.Left + frame.Left, inner.Top + frame.Top, inner.Right + frame.Right,
@@ -340,6 +341,7 @@ void ElementView::ApplyLook() {
     if (auto* control = As<ui::Control>()) background = control->Background(), foreground = control->Foreground();
     if (auto* panel = As<ui::Panel>()) background = panel->Background();
     if (auto* border = As<ui::Border>()) background = border->Background();
+    if (auto* presenter = As<ui::ContentPresenter>()) background = presenter->Background();
     if (auto* block = As<ui::TextBlock>()) foreground = block->Foreground();
     WatchBrushes({background, foreground});
 

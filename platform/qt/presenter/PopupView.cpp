@@ -3,11 +3,14 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/qt/presenter/ElementView.h"
+#include "platform/qt/presenter/PresenterSupport.h"
 #include "platform/qt/presenter/ViewKinds.h"
 #include "platform/ui/controls/Popup.h"
 
@@ -18,7 +21,17 @@ namespace {
 class PopupView final : public ElementView {
 public:
     PopupView(ui::ElementPtr element, QWidget* widget, ElementView* parentView, QWidget* window)
-        : ElementView(std::move(element), widget, parentView), window_(window) {}
+        : ElementView(std::move(element), widget, parentView), window_(window) {
+        // The child's content changed its size (a list got shorter): the window follows.
+        QPointer<PopupView> self(this);
+        window_->installEventFilter(new EventWatcher(window_, [self](QObject*, QEvent* event) {
+            if (event->type() == QEvent::LayoutRequest && self && !self->Detached())
+                QTimer::singleShot(0, self, [self] {
+                    if (self && !self->Detached()) self->Place();
+                });
+            return false;
+        }));
+    }
 
 protected:
     void OnOwnProperty(const ui::DependencyProperty& property) override {
@@ -85,6 +98,8 @@ ElementView* MakePopupView(const ui::ElementPtr& element, ElementView* parentVie
     auto* window = new QFrame(widget, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     window->setObjectName(QStringLiteral("PopupWindow"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
+    // Drawn as lists and text fields are, not as the window around them.
+    window->setBackgroundRole(QPalette::Base);
     window->setAutoFillBackground(true);
     window->setFrameShape(QFrame::StyledPanel);
     OverlayLayout(window);

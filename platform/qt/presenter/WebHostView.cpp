@@ -19,6 +19,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
     }
     ~WebHost() override {
+        setFocusProxy(nullptr);
         if (inner_ && inner_->parentWidget() == this) {
             inner_->hide();
             inner_->setParent(nullptr);
@@ -29,6 +30,9 @@ public:
         if (!inner) return;
         static_cast<QGridLayout*>(layout())->addWidget(inner, 0, 0);
         inner->show();
+        // The focus the program gives the web view goes to its page, out of the address box.
+        setFocusPolicy(Qt::StrongFocus);
+        setFocusProxy(inner);
     }
 
 private:

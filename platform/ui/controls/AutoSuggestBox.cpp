@@ -10,11 +10,19 @@
 #include "platform/ui/controls/Popup.h"
 #include "platform/ui/controls/StackPanel.h"
 #include "platform/ui/controls/TextBox.h"
+#include "platform/ui/visualstates/ThemeResources.h"
 
 namespace platform::ui {
 
 namespace {
 using Reason = AutoSuggestionBoxTextChangeReason;
+
+// The room around each suggestion's text.
+constexpr Thickness EntryPadding{10, 5, 10, 5};
+
+std::shared_ptr<Brush> ThemeBrush(const FrameworkElement& from, std::string_view key) {
+    return ResourceLookup::FindAs<std::shared_ptr<Brush>>(from, key).value_or(nullptr);
+}
 
 // The inner text box's template: the query button beside the text.
 std::shared_ptr<ControlTemplate> QueryTextBoxTemplate() {
@@ -219,17 +227,74 @@ void AutoSuggestBox::UpdateQueryButton() {
 void AutoSuggestBox::UpdateSuggestionList() {
     if (!list_) return;
     list_->ClearChildren();
+    highlighted_.reset();
+    hovered_.reset();
     const auto items = ItemsSource();
     std::weak_ptr<AutoSuggestBox> weak = std::static_pointer_cast<AutoSuggestBox>(detail::SelfOf(*this));
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto entry = Make<ContentPresenter>();
+        entry->Padding(EntryPadding);
         // An element that lives elsewhere is shown by its text.
         const auto element = detail::AsElement(items[i]);
         entry->Content(element && !element->Parent() ? items[i] : Value(ItemText(items[i])));
         entry->Tapped += [weak, i](UIElement&, TappedRoutedEventArgs& args) {
             if (auto box = weak.lock()) args.Handled = box->SubmitSuggestion(i);
         };
+        entry->PointerEntered += [weak, i](UIElement&, PointerRoutedEventArgs&) {
+            if (auto box = weak.lock()) {
+                box->hovered_ = i;
+                box->ShowHighlight();
+            }
+        };
+        entry->PointerExited += [weak, i](UIElement&, PointerRoutedEventArgs&) {
+            if (auto box = weak.lock(); box && box->hovered_ == i) {
+                box->hovered_.reset();
+                box->ShowHighlight();
+            }
+        };
         list_->AppendChild(entry);
+    }
+    ShowHighlight();
+}
+
+void AutoSuggestBox::MoveHighlight(bool down) {
+    const std::size_t count = ItemsSource().size();
+    if (!highlighted_) typed_ = Text();
+    std::optional<std::size_t> next;
+    if (down) {
+        if (!highlighted_) next = 0;
+        else if (*highlighted_ + 1 < count) next = *highlighted_ + 1;
+    } else {
+        if (!highlighted_) next = count - 1;
+        else if (*highlighted_ > 0) next = *highlighted_ - 1;
+    }
+    highlighted_ = next;
+    if (next) ChooseSuggestion(*next);
+    else SetText(typed_, Reason::ProgrammaticChange);
+    ShowHighlight();
+}
+
+void AutoSuggestBox::ShowHighlight() {
+    if (!list_) return;
+    std::shared_ptr<Brush> chosen, pointed;
+    const auto& entries = list_->Children();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto entry = std::dynamic_pointer_cast<ContentPresenter>(entries[i]);
+        if (!entry) continue;
+        std::shared_ptr<Brush> brush;
+        if (highlighted_ == i) {
+            if (!chosen) chosen = ThemeBrush(*this, "SystemControlHighlightListAccentLowBrush");
+            brush = chosen;
+        } else if (hovered_ == i) {
+            if (!pointed) pointed = ThemeBrush(*this, "SystemControlHighlightListLowBrush");
+            brush = pointed;
+        }
+        // Transparent rather than none: the whole row takes the pointer.
+        if (!brush) {
+            if (!clearRow_) clearRow_ = std::make_shared<SolidColorBrush>(Color::FromArgb(0, 255, 255, 255));
+            brush = clearRow_;
+        }
+        if (entry->Background() != brush) entry->Background(brush);
     }
 }
 
@@ -247,6 +312,11 @@ bool AutoSuggestBox::OnKeyDown(KeyRoutedEventArgs& args) {
         IsSuggestionListOpen(false);
         return true;
     }
+    if ((args.Key == VirtualKey::Down || args.Key == VirtualKey::Up) && IsSuggestionListOpen() &&
+        !ItemsSource().empty()) {
+        MoveHighlight(args.Key == VirtualKey::Down);
+        return true;
+    }
     return false;
 }
 
@@ -258,6 +328,11 @@ void AutoSuggestBox::OnPropertyChanged(const DependencyProperty& property, const
         ++generation_;
         lastChangeByUser_ = reason == Reason::UserInput;
         if (reason != Reason::SuggestionChosen) chosen_.reset();
+        // Typing leaves the suggestion the keys had moved to.
+        if (reason == Reason::UserInput && highlighted_) {
+            highlighted_.reset();
+            ShowHighlight();
+        }
         SyncInnerText();
         AutoSuggestBoxTextChangedEventArgs args;
         args.Reason = reason;
@@ -270,6 +345,11 @@ void AutoSuggestBox::OnPropertyChanged(const DependencyProperty& property, const
             IsSuggestionListOpen(!ItemsSource().empty());
         UpdatePopup();
     } else if (&property == &IsSuggestionListOpenProperty()) {
+        if (!IsSuggestionListOpen() && (highlighted_ || hovered_)) {
+            highlighted_.reset();
+            hovered_.reset();
+            ShowHighlight();
+        }
         UpdatePopup();
     } else if (&property == &QueryIconProperty()) {
         UpdateQueryButton();

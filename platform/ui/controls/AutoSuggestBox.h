@@ -19,6 +19,7 @@
 namespace platform::ui {
 
 class AutoSuggestBox;
+class Brush;
 class Button;
 class Popup;
 class StackPanel;
@@ -101,6 +102,10 @@ public:
     bool ChooseSuggestion(std::size_t index);
     // Input (the user clicked a suggestion): chooses it, closes the list and submits it.
     bool SubmitSuggestion(std::size_t index);
+    // The suggestion the arrow keys have moved to while the list is open; none for the typed
+    // text. Down and Up move it (past either end back to the typed text), choosing each one
+    // they reach, so that Enter submits it.
+    std::optional<std::size_t> HighlightedSuggestion() const { return highlighted_; }
     // Input (Enter, the query button): QuerySubmitted with the text and the chosen suggestion.
     void SubmitQuery();
 
@@ -122,6 +127,9 @@ private:
     void UpdateQueryButton();
     void UpdateSuggestionList();
     void UpdatePopup();
+    void MoveHighlight(bool down);
+    // Each entry's background: the one the keys moved to, the one under the pointer, or none.
+    void ShowHighlight();
     void CheckOwnElement(const ElementPtr& element) const;
 
     std::shared_ptr<TextBox> textBox_;
@@ -134,6 +142,11 @@ private:
     AutoSuggestionBoxTextChangeReason pendingReason_ = AutoSuggestionBoxTextChangeReason::ProgrammaticChange;
     std::uint64_t generation_ = 0;
     std::optional<Value> chosen_;
+    std::optional<std::size_t> highlighted_;
+    std::optional<std::size_t> hovered_;
+    // The user's own text while the keys move through the suggestions.
+    std::string typed_;
+    std::shared_ptr<Brush> clearRow_;
 };
 
 }  // namespace platform::ui

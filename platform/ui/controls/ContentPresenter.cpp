@@ -10,6 +10,16 @@ const DependencyProperty& ContentPresenter::ContentProperty() {
     return p;
 }
 
+const DependencyProperty& ContentPresenter::BackgroundProperty() {
+    static const auto& p = DependencyProperty::Register("Background", "ContentPresenter", std::shared_ptr<Brush>());
+    return p;
+}
+
+const DependencyProperty& ContentPresenter::PaddingProperty() {
+    static const auto& p = DependencyProperty::Register("Padding", "ContentPresenter", Thickness{});
+    return p;
+}
+
 void ContentPresenter::Content(Value value) {
     detail::CheckCanAdopt(*this, value);
     SetValue(ContentProperty(), std::move(value));

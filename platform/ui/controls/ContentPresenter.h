@@ -1,5 +1,6 @@
 #pragma once
 // Shows one piece of content: an element, or a text (numbers included) that the backend draws.
+#include "platform/ui/Brush.h"
 #include "platform/ui/FrameworkElement.h"
 
 namespace platform::ui {
@@ -7,6 +8,8 @@ namespace platform::ui {
 class ContentPresenter : public FrameworkElement {
 public:
     static const DependencyProperty& ContentProperty();
+    static const DependencyProperty& BackgroundProperty();
+    static const DependencyProperty& PaddingProperty();
 
     ContentPresenter() = default;
     std::string_view TypeName() const override { return "ContentPresenter"; }
@@ -17,6 +20,11 @@ public:
     void Content(Value value);
     ElementPtr ContentElement() const;
     std::string ContentText() const;
+    // Drawn behind the content; a transparent brush takes the pointer, none lets it through.
+    std::shared_ptr<Brush> Background() const { return Get<std::shared_ptr<Brush>>(BackgroundProperty()); }
+    void Background(std::shared_ptr<Brush> brush) { SetValue(BackgroundProperty(), std::move(brush)); }
+    Thickness Padding() const { return Get<Thickness>(PaddingProperty()); }
+    void Padding(Thickness value) { SetValue(PaddingProperty(), value); }
 
     std::vector<ElementPtr> VisualChildren() const override;
 

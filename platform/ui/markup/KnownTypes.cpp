@@ -184,7 +184,10 @@ void RegisterControls() {
     R::RegisterEvent<CommandBar>("Closed", &CommandBar::Closed);
     R::Register<ContentPresenter>(
         "ContentPresenter",
-        {.Base = "FrameworkElement", .ContentProperty = "Content", .Properties = {&ContentPresenter::ContentProperty}});
+        {.Base = "FrameworkElement",
+         .ContentProperty = "Content",
+         .Properties = {&ContentPresenter::ContentProperty, &ContentPresenter::BackgroundProperty,
+                        &ContentPresenter::PaddingProperty}});
     R::Register<RowDefinition>("RowDefinition",
                                {.Base = "DependencyObject",
                                 .Properties = {&RowDefinition::HeightProperty, &RowDefinition::MinHeightProperty,

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ui/Brush.h"
 #include "platform/ui/FocusManager.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/controls/AutoSuggestBox.h"
@@ -228,4 +230,63 @@ TEST_F(AutoSuggestBoxTest, SuggestionsArrivingWhileTheUserTypesOpenAndCloseTheLi
     f.box->ItemsSource({});
     EXPECT_TRUE(f.box->IsSuggestionListOpen());
     EXPECT_FALSE(f.popup->IsOpen()) << "an open list without suggestions shows nothing";
+}
+
+TEST_F(AutoSuggestBoxTest, TheArrowKeysMoveThroughTheSuggestionsAndEnterSubmitsTheOneReached) {
+    Fixture f;
+    f.box->Focus(FocusState::Keyboard);
+    f.textBox->ReplaceTextFromUser("ex");
+    f.box->ItemsSource(Sites({"example.org", "example.net"}));
+    ASSERT_TRUE(f.box->IsSuggestionListOpen());
+    auto list = std::dynamic_pointer_cast<StackPanel>(f.popup->Child());
+    ASSERT_TRUE(list);
+    const auto background = [&](std::size_t row) {
+        auto brush = std::dynamic_pointer_cast<SolidColorBrush>(
+            std::static_pointer_cast<ContentPresenter>(list->Children().at(row))->Background());
+        return brush ? brush->Color().A : 0;
+    };
+    struct Step {
+        VirtualKey key;
+        std::optional<std::size_t> reached;
+        std::string text;
+    };
+    // Down past the last suggestion, and Up past the first, come back to the typed text.
+    const Step steps[] = {
+        {VirtualKey::Down, 0, "example.org"}, {VirtualKey::Down, 1, "example.net"}, {VirtualKey::Down, {}, "ex"},
+        {VirtualKey::Up, 1, "example.net"},   {VirtualKey::Up, 0, "example.org"},   {VirtualKey::Up, {}, "ex"},
+        {VirtualKey::Up, 1, "example.net"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.text);
+        EXPECT_TRUE(f.textBox->RaiseKeyDown(step.key)) << "the text box moved its cursor instead";
+        EXPECT_EQ(f.box->HighlightedSuggestion(), step.reached);
+        EXPECT_EQ(f.box->Text(), step.text);
+        EXPECT_EQ(background(0) != 0, step.reached == 0u) << "the first row's highlight";
+        EXPECT_EQ(background(1) != 0, step.reached == 1u) << "the second row's highlight";
+    }
+    f.events.clear();
+    f.textBox->RaiseKeyDown(VirtualKey::Enter);
+    EXPECT_EQ(f.events, (std::vector<std::string>{"query:example.net|example.net"}));
+
+    // Typing again leaves the suggestions; a closed list takes no arrow keys.
+    f.textBox->ReplaceTextFromUser("exa");
+    EXPECT_EQ(f.box->HighlightedSuggestion(), std::nullopt);
+    f.box->IsSuggestionListOpen(false);
+    EXPECT_FALSE(f.textBox->RaiseKeyDown(VirtualKey::Down));
+    EXPECT_EQ(f.box->Text(), "exa");
+}
+
+TEST_F(AutoSuggestBoxTest, TheRowUnderThePointerIsMarkedAndTakesThePointerAcrossItsWidth) {
+    Fixture f;
+    f.box->ItemsSource(Sites({"example.org", "example.net"}));
+    auto list = std::dynamic_pointer_cast<StackPanel>(f.popup->Child());
+    ASSERT_TRUE(list);
+    auto row = [&](std::size_t i) { return std::static_pointer_cast<ContentPresenter>(list->Children().at(i)); };
+    const auto plain = row(1)->Background();
+    ASSERT_TRUE(plain) << "a row without a background lets the pointer through its gaps";
+    row(1)->RaisePointerEntered();
+    EXPECT_NE(row(1)->Background(), plain);
+    EXPECT_EQ(row(0)->Background(), plain);
+    row(1)->RaisePointerExited();
+    EXPECT_EQ(row(1)->Background(), plain);
 }
