@@ -85,6 +85,12 @@ protected:
             if (!button->property(IconOnlyProperty).toBool()) text = ToQ(content->ContentText());
         }
         if (button->text() != text) button->setText(text);
+        // A button that shows an icon alone is a tool button of its bar: flat, as links are.
+        if (auto* push = qobject_cast<QPushButton*>(button)) {
+            auto* content = As<ui::ContentControl>();
+            const bool flat = As<ui::HyperlinkButton>() || (content && dynamic_cast<ui::IconElement*>(content->ContentElement().get()));
+            if (push->isFlat() != flat) push->setFlat(flat);
+        }
         if (auto* toggle = As<ui::ToggleButton>()) {
             button->setCheckable(true);
             if (button->isChecked() != toggle->IsChecked()) {
@@ -241,7 +247,6 @@ ElementView* MakeButtonView(const ui::ElementPtr& element, ElementView* parentVi
         widget = tool;
     } else {
         auto* push = new QPushButton(parentWidget);
-        push->setFlat(dynamic_cast<ui::HyperlinkButton*>(element.get()) != nullptr);
         widget = push;
         OverlayLayout(widget)->setContentsMargins(4, 2, 4, 2);
     }

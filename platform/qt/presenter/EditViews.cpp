@@ -17,7 +17,7 @@ namespace platform::qt::presenter {
 
 namespace {
 
-constexpr int EditorMinimumCharacters = 24;
+constexpr int EditorMinimumCharacters = 36;
 
 class TextBoxView final : public ElementView {
 public:
