@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/EventLog.h"
-#include "platform/qt/core/QtAutomationInternal.h"
 #include "platform/qt/presenter/GlyphIcons.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/controls/Border.h"
@@ -23,10 +21,10 @@
 #include "platform/ui/controls/SplitView.h"
 #include "platform/ui/controls/StackPanel.h"
 #include "platform/ui/controls/TextBlock.h"
+#include "tests/qt/AutomationDriver.h"
 #include "tests/qt/PresenterWindowTest.h"
 
 using namespace platform::ui;
-using platform::core::EventLog;
 using nlohmann::json;
 
 namespace {
@@ -37,7 +35,7 @@ class QtPointerTest : public brivel::testing::PresenterWindowTest {
 protected:
     void SetUp() override {
         PresenterWindowTest::SetUp();
-        EventLog::Enable([this](std::string_view line) { lines.push_back(json::parse(line)); });
+        automation = std::make_unique<brivel::testing::AutomationDriver>();
         window_->setObjectName("Window");
         grid = Make<Grid>();
         button = Make<Button>();
@@ -47,26 +45,14 @@ protected:
         grid->AppendChild(button);
     }
     void TearDown() override {
-        EventLog::Disable();
+        automation.reset();
         PresenterWindowTest::TearDown();
     }
 
-    // The answer to one automation command: "done", or the automation-error's text.
-    std::string Do(const json& command) {
-        bool finished = false;
-        const std::size_t from = lines.size();
-        platform::qt::HandleAutomationCommand(command.dump(), [&] { finished = true; });
-        EXPECT_TRUE(brivel::testing::PumpUntil([&] { return finished; }));
-        QApplication::processEvents();
-        for (std::size_t i = from; i < lines.size(); ++i) {
-            if (lines[i].value("event", "") == "done") return "done";
-            if (lines[i].value("event", "") == "automation-error") return lines[i].value("text", "");
-        }
-        return "no answer";
-    }
+    std::string Do(const json& command) { return automation->Do(command); }
     std::string ClickUnder() { return Do({{"do", "click"}, {"name", "Under"}}); }
 
-    std::vector<json> lines;
+    std::unique_ptr<brivel::testing::AutomationDriver> automation;
     std::shared_ptr<Grid> grid;
     std::shared_ptr<Button> button;
     int clicks = 0;

@@ -2,7 +2,8 @@
 find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 brivel_add_qt_test(qt_presenter_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/QtPresenterTest.cpp
   LIBS brivel_headless Qt6::Widgets Qt6::Test)
-brivel_add_qt_test(qt_presenter_mainpage_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/QtPresenterMainPageTest.cpp
+brivel_add_qt_test(qt_presenter_mainpage_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/QtPresenterMainPageTest.cpp ${CMAKE_CURRENT_LIST_DIR}/QtMainWindowTest.cpp
   LIBS brivel_shell brivel_headless Qt6::Widgets Qt6::Test)
 brivel_add_qt_test(qt_presenter_more_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/QtPresenterMoreTest.cpp
   LIBS brivel_headless Qt6::Widgets Qt6::Test)

@@ -264,6 +264,7 @@ std::optional<Key> KeyNamed(const std::string& name) {
         {"Control", {Qt::Key_Control, QString()}},
         {"Shift", {Qt::Key_Shift, QString()}},
         {"Alt", {Qt::Key_Alt, QString()}},
+        {"Menu", {Qt::Key_Menu, QString()}},
     };
     for (const auto& [known, key] : named)
         if (name == known) return key;
