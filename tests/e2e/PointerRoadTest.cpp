@@ -1,5 +1,5 @@
-// The main road by pointer: a link in a page, the tabs, the toolbar's buttons, a link's menu and
-// the wheel over a long page, once through the automation's pointer (offscreen) and once with
+// The main road by pointer: a link in a page, the tabs, the toolbar's buttons, the wheel over a
+// long page, a link's menu and the overflow button, once through the automation's pointer (offscreen) and once with
 // real X pointer events (XTest through xdotool) on a virtual display with a window manager.
 // Each step checks what the user would see happen, not that the input arrived.
 #include <gtest/gtest.h>
@@ -31,11 +31,13 @@ protected:
             environment.Set("DISPLAY", display_->Display());
             environment.Set("QT_QPA_PLATFORM", "xcb");
         }
-        browser = std::make_unique<BrowserProcess>(environment, std::vector<std::string>{server.At("/links")});
+        browser = std::make_unique<BrowserProcess>(environment, std::vector<std::string>{server.At(StartPath())});
         ASSERT_TRUE(browser->WaitFor("ready"));
-        ASSERT_TRUE(browser->WaitFor("navigation-completed", At("/links")));
+        ASSERT_TRUE(browser->WaitFor("navigation-completed", At(StartPath())));
         ASSERT_TRUE(LinksDrawn(0));
     }
+    // The page the window opens with (one that tells when it has been drawn).
+    virtual std::string StartPath() const { return "/links"; }
 
     // The links page has been drawn: a pointer on it now lands on its link.
     bool LinksDrawn(std::size_t from) {
@@ -148,13 +150,6 @@ TEST_P(PointerRoadTest, MainRoadByPointer) {
         "page-message", [](const Json& line) { return line.value("value", "") == "scrolled"; }, 15s, from))
         << "the wheel did not scroll the page";
 
-    if (GetParam() == Pointer::XTest) {
-        // The picture of the window that the README shows.
-        const std::string path = (std::filesystem::current_path() / "e2e-window.png").string();
-        ASSERT_TRUE(browser->Do({{"do", "screenshot"}, {"path", path}}));
-        EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
-    }
-
     // The link's menu.
     from = browser->Mark();
     ASSERT_TRUE(Press("BackButton", 1));
@@ -164,12 +159,46 @@ TEST_P(PointerRoadTest, MainRoadByPointer) {
     ASSERT_TRUE(LinksDrawn(from));
     from = browser->Mark();
     ASSERT_TRUE(Press("PivotMain", 3));
-    ASSERT_TRUE(browser->WaitFor("menu-shown", {}, 15s, from)) << "the right click opened no menu";
+    const auto menu = browser->WaitFor("menu-shown", {}, 15s, from);
+    ASSERT_TRUE(menu) << "the right click opened no menu";
+    // One menu, with the link's entries (not first the page's bare menu, then the link's).
+    EXPECT_EQ(menu->at("items").at(0), "Open in new tab") << menu->dump();
+    ASSERT_TRUE(browser->Do({{"do", "key"}, {"key", "Escape"}}));
+
+    // The overflow button opens the secondary commands, and one of them works.
+    ASSERT_TRUE(Press("MoreButton", 1));
+    ASSERT_TRUE(browser->Do({{"do", "locate"}, {"name", "AddTabButton2"}})) << "the overflow button showed nothing";
+    from = browser->Mark();
+    ASSERT_TRUE(Press("AddTabButton2", 1));
+    EXPECT_TRUE(browser->WaitFor("tab-added", {}, 15s, from)) << "New tab in the overflow did nothing";
     EXPECT_EQ(browser->Close(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pointers, PointerRoadTest, ::testing::Values(Pointer::Automation, Pointer::XTest),
                          [](const auto& info) { return info.param == Pointer::XTest ? "XTest" : "Automation"; });
+
+// The picture of the window that the README shows: a page to read, with the window manager's
+// caption above the window.
+class WindowPictureTest : public PointerRoadTest {
+protected:
+    std::string StartPath() const override { return "/article"; }
+};
+
+TEST_P(WindowPictureTest, TheReadmesPictureShowsAPageInTheFramedWindow) {
+    const std::string path = (std::filesystem::current_path() / "e2e-window.png").string();
+    const auto framed = browser->Do({{"do", "screenshot"}, {"path", path}, {"framed", true}});
+    ASSERT_TRUE(framed);
+    const std::string inner = path + ".inner.png";
+    const auto plain = browser->Do({{"do", "screenshot"}, {"path", inner}});
+    ASSERT_TRUE(plain);
+    std::filesystem::remove(inner);
+    EXPECT_GT(framed->value("height", 0), plain->value("height", 0)) << "the caption is not in the picture";
+    EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
+    EXPECT_EQ(browser->Close(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, WindowPictureTest, ::testing::Values(Pointer::XTest),
+                         [](const auto&) { return "XTest"; });
 
 }  // namespace
 }  // namespace brivel::e2e

@@ -32,6 +32,15 @@ struct RecordedRequest {
 // Short enough for the window's title bar to show it whole.
 inline constexpr std::string_view TitledPageTitle = "Loopback Page";
 
+// Tells the window (a "drawn" message through "HandlerUI") once the page has been drawn with the
+// browser's scripts in it: a pointer on it then lands where the page shows it.
+inline constexpr std::string_view TellsWhenDrawn =
+    "<script>var tries = 0, timer = setInterval(function () {"
+    "  if (window.HandlerUI || ++tries > 100) { clearInterval(timer);"
+    "    requestAnimationFrame(function () { requestAnimationFrame(function () {"
+    "      if (window.HandlerUI) window.HandlerUI.sendData('drawn'); }); }); }"
+    "}, 50);</script>";
+
 class RecordingServer {
 public:
     // `pages`: more pages to serve, by path.
@@ -65,23 +74,35 @@ public:
         // that tells the window once it has been scrolled.
         Page(routes, "/links",
              "<!DOCTYPE html><html><head><title>Links Page</title><style>html,body{margin:0;height:100%}"
-             "a{display:block;height:100%}</style></head><body><a id=\"go\" href=\"/titled\">To the titled page</a>"
-             "<script>var tries = 0, timer = setInterval(function () {"
-             "  if (window.HandlerUI || ++tries > 100) { clearInterval(timer);"
-             "    requestAnimationFrame(function () { requestAnimationFrame(function () {"
-             "      if (window.HandlerUI) window.HandlerUI.sendData('drawn'); }); }); }"
-             "}, 50);</script></body></html>");
+             "a{display:block;height:100%}</style></head><body><a id=\"go\" href=\"/titled\">To the titled page</a>" +
+                 std::string(TellsWhenDrawn) + "</body></html>");
         Page(routes, "/long",
              "<!DOCTYPE html><html><head><title>Long Page</title></head><body>"
-             "<div style=\"height:6000px\">A long page.</div><script>"
-             "var tries = 0, timer = setInterval(function () {"
-             "  if (window.HandlerUI || ++tries > 100) { clearInterval(timer);"
-             "    requestAnimationFrame(function () { requestAnimationFrame(function () {"
-             "      if (window.HandlerUI) window.HandlerUI.sendData('drawn'); }); }); }"
-             "}, 50);"
+             "<div style=\"height:6000px\">A long page.</div>" +
+                 std::string(TellsWhenDrawn) + "<script>"
              "window.addEventListener('scroll', function () {"
              "  if (window.scrollY > 0 && window.HandlerUI) window.HandlerUI.sendData('scrolled');"
              "});</script></body></html>");
+        // A page with something to read, for the picture of the window.
+        Page(routes, "/article",
+             "<!DOCTYPE html><html><head><title>Trail Notes</title><style>"
+             "body{font:17px/1.6 serif;max-width:40em;margin:2em auto;padding:0 1em;color:#222}"
+             "h1{font-size:2em;margin-bottom:.2em}.by{color:#666;font-style:italic}"
+             ".view{height:180px;border-radius:8px;background:linear-gradient(#3a7bd5,#00d2ff);color:#fff;"
+             "display:flex;align-items:center;justify-content:center;font:28px sans-serif}</style></head><body>"
+             "<h1>Along the Northern Ridge</h1><p class=\"by\">Notes from a day on the hills</p>"
+             "<p>The ridge trail climbs nine hundred metres over eleven kilometres. We set out at dawn from "
+             "the <a href=\"/titled\">lake car park</a> and reached the saddle by noon.</p>"
+             "<div class=\"view\">Mountain lake</div>"
+             "<p>The way down follows the stream through the pines, past the old mill and back to the lake.</p>" +
+                 std::string(TellsWhenDrawn) + "</body></html>");
+        // The site's icon, drawn beside the address box.
+        routes.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\">"
+                                 "<circle cx=\"16\" cy=\"16\" r=\"14\" fill=\"#2b7a78\"/>"
+                                 "<path d=\"M6 23 L13 12 L18 19 L21 15 L27 23 Z\" fill=\"#fff\"/></svg>",
+                                 "image/svg+xml");
+        });
         for (const auto& [path, html] : pages) Page(routes, path, html);
         server_.Start();
     }

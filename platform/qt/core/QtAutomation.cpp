@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSaveFile>
@@ -619,12 +620,22 @@ std::string StateLine() {
     return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void Screenshot(const CommandPtr& command, const std::string& path) {
+// The window as it draws itself, or (`framed`) the screen where the window is, with the caption
+// and frame the window manager draws around it.
+void Screenshot(const CommandPtr& command, const std::string& path, bool framed) {
     if (path.empty()) throw std::runtime_error("the command needs a \"path\"");
-    Step(command, [command, path] {
+    Step(command, [command, path, framed] {
         QWidget* main = AutomationMainWindow();
         if (!main) throw std::runtime_error("there is no window");
-        const QPixmap picture = main->grab();
+        QPixmap picture;
+        if (framed) {
+            QScreen* screen = main->screen();
+            const QRect frame = main->frameGeometry().intersected(screen ? screen->geometry() : QRect());
+            if (!screen || frame.isEmpty()) throw std::runtime_error("the window is not on a screen");
+            picture = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        } else {
+            picture = main->grab();
+        }
         if (picture.isNull()) throw std::runtime_error("the window could not be drawn");
         // Whole or not at all: a reader never sees half a picture.
         QSaveFile file(ToQ(path));
@@ -661,7 +672,9 @@ void Perform(const CommandPtr& command, const nlohmann::json& line) {
     } else if (what == "state") {
         Step(command, [command] { command->results.push_back(StateLine()); });
     } else if (what == "screenshot") {
-        Screenshot(command, StringField(line, "path"));
+        const auto framed = line.find("framed");
+        if (framed != line.end() && !framed->is_boolean()) throw std::runtime_error("\"framed\" must be true or false");
+        Screenshot(command, StringField(line, "path"), framed != line.end() && framed->get<bool>());
     } else if (what == "close") {
         Step(command, [command] {
             QWidget* main = AutomationMainWindow();
