@@ -22,9 +22,9 @@ protected:
         page->SecondaryCommands->Opening += [this](ui::FlyoutBase&) { ++flyoutOpenings; };
     }
 
-    std::size_t HideRequests() const {
+    std::size_t HideRequests() {
         std::size_t count = 0;
-        for (const auto call : const_cast<MainPageChromeTest*>(this)->UiServices().InputPaneCalls())
+        for (const auto call : UiServices().InputPaneCalls())
             count += call == InputPaneCall::TryHide;
         return count;
     }
