@@ -295,8 +295,10 @@ FireAndForget WebViewCore::_webView_NavigationCompleted(web::WebView& sender,
                 replace = alive.view->InvokeScriptAsync(
                     "eval", {std::string(offline ? NoInternetReplaceScript : NotFoundReplaceScript)});
             } else {
-                // Starts the navigation to the error page; nothing waits for it.
-                alive.view->Source(
+                // Starts the navigation to the error page; nothing waits for it. The error page
+                // takes the failed entry's place, so that going back leaves the failure behind
+                // rather than failing again into a new error page.
+                alive.view->NavigateReplacing(
                     Uri(std::string(offline ? NoInternetPage : NotFoundPage) + (uri ? uri->AbsoluteUri() : "")));
             }
         }

@@ -79,6 +79,7 @@ public:
         : network_(std::move(network)), view_(view) {}
 
     void Navigate(const Uri& uri) override { Start(Entry{uri, std::nullopt, std::nullopt}, Mode::New, -1); }
+    void NavigateReplacing(const Uri& uri) override { Start(Entry{uri, std::nullopt, std::nullopt}, Mode::Replace, -1); }
     void NavigateToString(const std::string& html) override { Start(Entry{std::nullopt, html, std::nullopt}, Mode::New, -1); }
 
     bool CanGoBack() const override {
@@ -210,7 +211,7 @@ private:
         std::optional<std::string> html;
         std::optional<Uri> reported;
     };
-    enum class Mode { New, History, Refresh };
+    enum class Mode { New, Replace, History, Refresh };
 
     void Travel(int step) {
         Entry entry;
@@ -344,8 +345,10 @@ private:
                 std::lock_guard lock(mutex_);
                 if (mode == Mode::History) {
                     index_ = historyIndex;
-                } else if (mode == Mode::New) {
-                    history_.resize(static_cast<std::size_t>(index_ + 1));
+                } else if (mode != Mode::Refresh) {
+                    // A new page drops the entries ahead; a replacing one also the current entry.
+                    const int kept = mode == Mode::Replace && index_ >= 0 ? index_ : index_ + 1;
+                    history_.resize(static_cast<std::size_t>(kept));
                     history_.push_back(entry);
                     index_ = static_cast<int>(history_.size()) - 1;
                 }

@@ -20,6 +20,9 @@ public:
     virtual ~WebEngine() = default;
 
     virtual void Navigate(const core::Uri& uri) = 0;
+    // As Navigate, in place of the current history entry (as a page's location.replace): going
+    // back then skips the page it replaced. With no entry yet, the same as Navigate.
+    virtual void NavigateReplacing(const core::Uri& uri) = 0;
     virtual void NavigateToString(const std::string& html) = 0;
     virtual bool CanGoBack() const = 0;
     virtual bool CanGoForward() const = 0;

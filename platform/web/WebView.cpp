@@ -184,6 +184,9 @@ std::optional<core::Uri> WebView::Source() const { return engine_ ? engine_->Sou
 void WebView::Navigate(const core::Uri& uri) {
     if (engine_) engine_->Navigate(uri);
 }
+void WebView::NavigateReplacing(const core::Uri& uri) {
+    if (engine_) engine_->NavigateReplacing(uri);
+}
 void WebView::NavigateToString(const std::string& html) {
     if (engine_) engine_->NavigateToString(html);
 }

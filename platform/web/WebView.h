@@ -47,6 +47,9 @@ public:
     // Navigates to `uri`.
     void Source(const core::Uri& uri) { Navigate(uri); }
     void Navigate(const core::Uri& uri);
+    // Navigates to `uri` in the current history entry's place: going back skips the page it
+    // replaced.
+    void NavigateReplacing(const core::Uri& uri);
     void NavigateToString(const std::string& html);
     bool CanGoBack() const;
     bool CanGoForward() const;

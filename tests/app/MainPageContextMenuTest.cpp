@@ -64,6 +64,7 @@ private:
     public:
         Engine(HeldScripts& owner, std::unique_ptr<web::WebEngine> inner) : owner_(owner), inner_(std::move(inner)) {}
         void Navigate(const core::Uri& uri) override { inner_->Navigate(uri); }
+        void NavigateReplacing(const core::Uri& uri) override { inner_->NavigateReplacing(uri); }
         void NavigateToString(const std::string& html) override { inner_->NavigateToString(html); }
         bool CanGoBack() const override { return inner_->CanGoBack(); }
         bool CanGoForward() const override { return inner_->CanGoForward(); }

@@ -300,6 +300,110 @@ TEST_F(QtWebEngineTest, PageNavigationsAreAskedFirstAndKeepHistory) {
     EXPECT_TRUE(view_->CanGoForward());
 }
 
+TEST_F(QtWebEngineTest, AboutPagesCompleteAndThePageAfterThemIsStillAsked) {
+    brivel::testing::LoopbackServer server;
+    server.Routes().set_keep_alive_max_count(1);
+    server.Routes().Get("/a", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><head><title>A</title></head><body><a id='b' href='/b'>b</a></body></html>",
+                             "text/html");
+    });
+    server.Start();
+    std::vector<std::string> asked;
+    view_->NavigationStarting += [&](WebView&, platform::web::WebViewNavigationStartingEventArgs& args) {
+        asked.push_back(args.Uri ? args.Uri->AbsoluteUri() : std::string("-"));
+        if (args.Uri && args.Uri->Path() == "/b") args.Cancel = true;
+    };
+    // The engine shows no other "about:" page than a blank one; each still ends where it was asked.
+    for (const std::string address : {"about:blank", "about:version", "about:blank"}) {
+        SCOPED_TRACE(address);
+        const auto completed = Load(Uri(address));
+        ASSERT_TRUE(completed.Uri);
+        EXPECT_EQ(completed.Uri->AbsoluteUri(), address);
+        ASSERT_TRUE(view_->Source());
+        EXPECT_EQ(view_->Source()->AbsoluteUri(), address);
+    }
+    EXPECT_TRUE(view_->CanGoBack());
+    recorder_.completed.reset();
+    view_->GoBack();
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.completed.has_value(); }, 10));
+    // The history holds what the engine showed for it.
+    ASSERT_TRUE(recorder_.completed->Uri);
+    EXPECT_EQ(recorder_.completed->Uri->SchemeName(), "about");
+
+    // The next page's own navigation goes to the handlers first, as every one does.
+    ASSERT_TRUE(Load(server.At("/a")).IsSuccess);
+    asked.clear();
+    recorder_.completed.reset();
+    bool failed = true;
+    Eval("document.getElementById('b').click()", failed);
+    EXPECT_TRUE(PumpUntil([&] { return !asked.empty(); }, 10));
+    EXPECT_FALSE(PumpUntil([&] { return recorder_.completed.has_value(); }, 1)) << "the link was followed unasked";
+    EXPECT_EQ(view_->DocumentTitle(), "A");
+}
+
+TEST_F(QtWebEngineTest, AReplacingNavigationTakesTheFailedEntrysPlace) {
+    brivel::testing::LoopbackServer server;
+    server.Routes().set_keep_alive_max_count(1);
+    for (const std::string name : {"a", "b", "c"}) {
+        server.Routes().Get("/" + name, [name](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html><head><title>" + name + "</title></head><body>" + name + "</body></html>",
+                                 "text/html");
+        });
+    }
+    server.Routes().Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 404;
+        response.set_content("<html><title>Not Found</title></html>", "text/html");
+    });
+    server.Start();
+    std::vector<std::string> asked;
+    view_->NavigationStarting += [&](WebView&, platform::web::WebViewNavigationStartingEventArgs& args) {
+        asked.push_back(args.Uri ? args.Uri->Path() : std::string("-"));
+    };
+    const auto back = [&] {
+        recorder_.completed.reset();
+        view_->GoBack();
+        EXPECT_TRUE(PumpUntil([&] { return recorder_.completed.has_value(); }));
+        return recorder_.completed && recorder_.completed->Uri ? recorder_.completed->Uri->Path() : std::string("-");
+    };
+    // The engine's own error document and a server's; with scripts on and off.
+    for (const bool scripts : {true, false}) {
+        for (const Uri& failing : {Uri("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/"), server.At("/missing")}) {
+            SCOPED_TRACE(failing.AbsoluteUri() + (scripts ? " with scripts" : " without scripts"));
+            view_->Settings().IsJavaScriptEnabled(scripts);
+            ASSERT_TRUE(Load(server.At("/a")).IsSuccess);
+            ASSERT_FALSE(Load(failing).IsSuccess);
+            asked.clear();
+            recorder_.events.clear();
+            recorder_.completed.reset();
+            view_->NavigateReplacing(server.At("/b"));
+            ASSERT_TRUE(PumpUntil([&] { return recorder_.completed.has_value(); }));
+            EXPECT_TRUE(recorder_.completed->IsSuccess);
+            EXPECT_EQ(recorder_.completed->Uri->Path(), "/b");
+            EXPECT_EQ(asked, std::vector<std::string>{"/b"});
+            EXPECT_EQ(recorder_.events, (std::vector<std::string>{"starting", "content", "dom", "completed"}));
+            EXPECT_EQ(back(), "/a") << "back went to the failed address";
+            recorder_.completed.reset();
+            view_->GoForward();
+            ASSERT_TRUE(PumpUntil([&] { return recorder_.completed.has_value(); }));
+            EXPECT_EQ(recorder_.completed->Uri->Path(), "/b");
+            EXPECT_FALSE(view_->CanGoForward());
+        }
+    }
+
+    // A page that replaces itself is asked about it, reported, and keeps its place too.
+    view_->Settings().IsJavaScriptEnabled(true);
+    ASSERT_TRUE(Load(server.At("/a")).IsSuccess);
+    ASSERT_TRUE(Load(server.At("/b")).IsSuccess);
+    asked.clear();
+    recorder_.completed.reset();
+    bool failed = true;
+    Eval("location.replace('/c')", failed);
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.completed.has_value(); }));
+    EXPECT_EQ(recorder_.completed->Uri->Path(), "/c");
+    EXPECT_EQ(asked, std::vector<std::string>{"/c"});
+    EXPECT_EQ(back(), "/a");
+}
+
 TEST_F(QtWebEngineTest, ExposedObjectHearsThePagesFirstScript) {
     brivel::testing::LoopbackServer server;
     server.Routes().set_keep_alive_max_count(1);  // no idle connection holds the server at the end

@@ -397,6 +397,35 @@ TEST_F(WebViewCoreTest, NotFoundAndCannotConnectOpenTheErrorPageForTheConnection
     }
 }
 
+TEST_F(WebViewCoreTest, TheErrorPageTakesTheFailedEntrysPlaceSoBackLeavesTheFailure) {
+    for (const std::string failing : {"http://refused.example/", "https://example.com/missing"}) {
+        SCOPED_TRACE(failing);
+        NewCore();
+        Go("https://example.com/");
+        Go(failing);
+        const std::string shown = "ms-appx-web://brivel.browser/PagesHTML/NotFound.html#" + failing;
+        ASSERT_EQ(Text(view->Source()), shown);
+        ASSERT_TRUE(view->CanGoBack());
+        view->GoBack();
+        RunUntilIdle();
+        EXPECT_EQ(Text(view->Source()), "https://example.com/");
+        EXPECT_FALSE(view->CanGoBack());
+        EXPECT_EQ(RequestedAddresses(), (std::vector<std::string>{"https://example.com/", failing,
+                                                                  "ms-appx-web:///PagesHTML/NotFound.html#" + failing,
+                                                                  "https://example.com/"}))
+            << "the failed address is not asked for again";
+        view->GoForward();
+        RunUntilIdle();
+        EXPECT_EQ(Text(view->Source()), shown);
+        EXPECT_FALSE(view->CanGoForward());
+    }
+    // A tab whose first page fails has nothing before its error page.
+    NewCore();
+    Go("http://refused.example/");
+    EXPECT_EQ(Text(view->Source()), "ms-appx-web://brivel.browser/PagesHTML/NotFound.html#http://refused.example/");
+    EXPECT_FALSE(view->CanGoBack());
+}
+
 TEST_F(WebViewCoreTest, OtherFailuresKeepTheViewsOwnResult) {
     // Real navigations first, then statuses the engine reports directly.
     for (const std::string address : {"https://nowhere.example/", "https://broken.example/", "gopher://example.com/"}) {

@@ -105,6 +105,9 @@ WebErrorStatus FromNetError(int code) {
     }
 }
 
+// Main-frame loads of these never pass through acceptNavigationRequest.
+bool CommitsUnasked(const QUrl& url) { return url.scheme() == QLatin1String("about"); }
+
 // JSON text of a string: a safe script literal whatever the text holds.
 QString ScriptLiteral(const QString& text) {
     QString json = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
@@ -285,27 +288,42 @@ public:
     void Navigate(const Uri& uri) override {
         if (!page_) return;
         const QUrl target = ToQtUrl(uri);
-        Ask(uri, [this, target] { page_->load(target); });
+        Ask(uri, target, [this, target] { page_->load(target); });
+    }
+
+    void NavigateReplacing(const Uri& uri) override {
+        if (!page_) return;
+        if (page_->history()->count() == 0) return Navigate(uri);
+        const QUrl target = ToQtUrl(uri);
+        // Qt loads only into a new entry; the document replaces itself, from a world of its own
+        // that runs whether or not the page may run scripts.
+        Ask(uri, target, [this, target] {
+            page_->runJavaScript(QStringLiteral("location.replace(%1);").arg(ScriptLiteral(target.toString(QUrl::FullyEncoded))),
+                                 QWebEngineScript::ApplicationWorld);
+        });
     }
 
     void NavigateToString(const std::string& html) override {
         if (!page_) return;
-        Ask(std::nullopt, [this, text = Q(html)] { page_->setHtml(text); });
+        Ask(std::nullopt, QUrl(), [this, text = Q(html)] { page_->setHtml(text); });
     }
 
     bool CanGoBack() const override { return page_ && page_->history()->canGoBack(); }
     bool CanGoForward() const override { return page_ && page_->history()->canGoForward(); }
     void GoBack() override {
         if (!CanGoBack()) return;
-        Ask(FromQtUrl(page_->history()->backItem().url()), [this] { page_->triggerAction(QWebEnginePage::Back); });
+        const QUrl target = page_->history()->backItem().url();
+        Ask(FromQtUrl(target), target, [this] { page_->triggerAction(QWebEnginePage::Back); });
     }
     void GoForward() override {
         if (!CanGoForward()) return;
-        Ask(FromQtUrl(page_->history()->forwardItem().url()), [this] { page_->triggerAction(QWebEnginePage::Forward); });
+        const QUrl target = page_->history()->forwardItem().url();
+        Ask(FromQtUrl(target), target, [this] { page_->triggerAction(QWebEnginePage::Forward); });
     }
     void Refresh() override {
         if (!page_ || page_->url().isEmpty()) return;
-        Ask(FromQtUrl(page_->url()), [this] { page_->triggerAction(QWebEnginePage::Reload); });
+        const QUrl target = page_->url();
+        Ask(FromQtUrl(target), target, [this] { page_->triggerAction(QWebEnginePage::Reload); });
     }
 
     void Stop() override {
@@ -376,15 +394,16 @@ public:
             Issued(url);
             return true;
         }
-        if (type == QWebEnginePage::NavigationTypeRedirect) {
-            if (loading_) {
-                pending_ = FromQtUrl(url);
-                issuedUrl_ = url;
-            }
+        if (type == QWebEnginePage::NavigationTypeRedirect && loading_) {
+            pending_ = FromQtUrl(url);
+            issuedUrl_ = url;
             return true;
         }
-        if (type == QWebEnginePage::NavigationTypeBackForward || type == QWebEnginePage::NavigationTypeFormSubmitted) {
-            // Re-issuing these would lose the history position or the form data: asked while they run.
+        // Re-issuing these would lose the history position, the form data or, for a page that
+        // moves on by itself (location.replace, a refresh tag), its place in the history: they
+        // are asked while they run.
+        if (type == QWebEnginePage::NavigationTypeBackForward || type == QWebEnginePage::NavigationTypeFormSubmitted ||
+            type == QWebEnginePage::NavigationTypeRedirect) {
             const auto generation = StartRecord(FromQtUrl(url));
             issued_ = true;
             TakeObjects();
@@ -396,9 +415,9 @@ public:
         }
         // The page's own navigation: asked first, then issued again when the handlers allow it.
         if (type == QWebEnginePage::NavigationTypeReload) {
-            Ask(FromQtUrl(url), [this] { page_->triggerAction(QWebEnginePage::Reload); });
+            Ask(FromQtUrl(url), url, [this] { page_->triggerAction(QWebEnginePage::Reload); });
         } else {
-            Ask(FromQtUrl(url), [this, url] { page_->load(url); });
+            Ask(FromQtUrl(url), url, [this, url] { page_->load(url); });
         }
         return false;
     }
@@ -446,9 +465,10 @@ private:
         return ++generation_;
     }
 
-    void Ask(std::optional<Uri> uri, std::function<void()> issue) {
+    // `target` is what the engine will load (empty for a text).
+    void Ask(std::optional<Uri> uri, QUrl target, std::function<void()> issue) {
         const auto generation = StartRecord(std::move(uri));
-        view_.ReportNavigationStarting(pending_, [this, generation, issue = std::move(issue)](bool proceed) {
+        view_.ReportNavigationStarting(pending_, [this, generation, target = std::move(target), issue = std::move(issue)](bool proceed) {
             if (generation != generation_ || !page_) return;
             if (!proceed) {
                 loading_ = false;
@@ -456,7 +476,12 @@ private:
                 return;
             }
             issued_ = true;
-            permitted_ = true;
+            // The engine loads "about:" addresses without asking the page: there is no request
+            // to let through, and the one after it must be asked again.
+            if (CommitsUnasked(target))
+                Issued(target);
+            else
+                permitted_ = true;
             page_->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, view_.Settings().IsJavaScriptEnabled());
             TakeObjects();
             issue();
@@ -624,7 +649,9 @@ private:
         // Only the end of the request the engine issued counts: a denied request also starts and
         // aborts, and a page left behind may report its abort late.
         if (!loading_ || !started_ || info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
-        if (info.url() != issuedUrl_) return;
+        // The engine may show another "about:" page than the one asked for (a blocked one is blank).
+        const bool unasked = CommitsUnasked(issuedUrl_) && CommitsUnasked(info.url());
+        if (info.url() != issuedUrl_ && !unasked) return;
         bool success = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
         WebErrorStatus status = WebErrorStatus::Unknown;
         const int code = info.errorCode();
@@ -639,7 +666,8 @@ private:
         const bool served = success || (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && code > 0);
         if (pending_ || !FromQtUrl(info.url())) {
             // Keep what was asked for (hostless data files, strings) unless the page moved on.
-            if (pending_ && info.url().isValid() && !info.url().isEmpty() && info.url().scheme() != QLatin1String("data")) {
+            if (pending_ && !unasked && info.url().isValid() && !info.url().isEmpty() &&
+                info.url().scheme() != QLatin1String("data")) {
                 if (auto moved = FromQtUrl(info.url())) pending_ = moved;
             }
         }

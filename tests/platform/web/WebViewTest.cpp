@@ -258,6 +258,37 @@ TEST_F(WebViewTest, HistoryGoesBackAndForwardAndANewNavigationDropsTheForwardPar
     EXPECT_EQ(view->DocumentTitle(), "B");
 }
 
+TEST_F(WebViewTest, AReplacingNavigationTakesTheCurrentEntrysPlace) {
+    // With nothing to replace it is a plain navigation.
+    view->NavigateReplacing(Uri("https://example.com/"));
+    RunUntilIdle();
+    EXPECT_EQ(Text(view->Source()), "https://example.com/");
+    EXPECT_FALSE(view->CanGoBack());
+
+    Go("https://example.com/b");
+    log.clear();
+    view->NavigateReplacing(Uri("https://example.com/c"));
+    RunUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"Starting https://example.com/c", "Content https://example.com/c",
+                                             "DOM https://example.com/c", "Completed https://example.com/c"}));
+    view->GoBack();
+    RunUntilIdle();
+    EXPECT_EQ(Text(view->Source()), "https://example.com/") << "back skips the replaced page";
+    EXPECT_FALSE(view->CanGoBack());
+    view->GoForward();
+    RunUntilIdle();
+    EXPECT_EQ(Text(view->Source()), "https://example.com/c");
+    EXPECT_FALSE(view->CanGoForward());
+
+    // From an earlier entry it drops the entries ahead, as any new page does.
+    view->GoBack();
+    RunUntilIdle();
+    view->NavigateReplacing(Uri("https://example.com/video"));
+    RunUntilIdle();
+    EXPECT_FALSE(view->CanGoBack());
+    EXPECT_FALSE(view->CanGoForward());
+}
+
 TEST_F(WebViewTest, StopEndsALoadingNavigationAsCanceled) {
     log.clear();
     view->Navigate(Uri("https://example.com/"));
