@@ -182,10 +182,12 @@ core::IAsyncAction HandleProtocol(std::weak_ptr<MainPage> weak, std::shared_ptr<
         }
         if (const auto page = weak.lock(); page && address) page->Navigate(*address, true);
     } else if (core::StartsWith(u, OpenInNewTabPrefix)) {
-        // Without "=" there is nothing to open.
+        // Without "=" there is nothing to open. The absolute form has escaped what the address
+        // could not hold as written: the text is read back decoded, once, whether it came with
+        // its spaces or with them escaped.
         const auto equals = u.find('=');
         if (const auto page = weak.lock(); page && equals != std::string::npos)
-            page->Navigate(u.substr(equals + 1), true);
+            page->Navigate(Uri::UnescapeComponent(std::string_view(u).substr(equals + 1)), true);
     }
 }
 

@@ -148,6 +148,9 @@ public:
     static const std::string& SelectAllScript();
     // The address form the program opens in a new tab when it comes back through the launcher.
     static constexpr std::string_view NewTabPrefix = "brivel:Go=";
+    // NewTabPrefix and `address`. The program decodes the text after the prefix once, as any
+    // reader of an address does, so the escapes `address` holds are escaped once more.
+    static std::string NewTabAddress(std::string_view address);
 };
 
 // A command bar for a page selection: Cut, Copy, Paste, and in its overflow Select all and

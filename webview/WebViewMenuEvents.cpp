@@ -91,10 +91,10 @@ bool IsWebAddress(std::string_view text) {
 std::optional<std::string> SearchAddress(std::string_view selection, std::optional<std::string> engineName) {
     const bool looksLikeAddress = (core::StartsWith(selection, "http://") || core::StartsWith(selection, "https://")) &&
                                   selection.find('.') != std::string_view::npos;
-    if (looksLikeAddress && IsWebAddress(selection)) return std::string(Events::NewTabPrefix).append(selection);
+    if (looksLikeAddress && IsWebAddress(selection)) return Events::NewTabAddress(selection);
     const SearchEngine* engine = engineName ? FindSearchEngine(*engineName) : nullptr;
     if (!engine) return std::nullopt;
-    return std::string(Events::NewTabPrefix) + engine->QueryPrefix() + core::Uri::EscapeComponent(selection);
+    return Events::NewTabAddress(engine->QueryPrefix() + core::Uri::EscapeComponent(selection));
 }
 
 void PutTextOnClipboard(std::string text) {
@@ -168,7 +168,7 @@ core::FireAndForget OpenLinkNewTabAsync(std::shared_ptr<WebView> webView) {
     auto read = WebViewExtensions::ActiveElementLink(*webView);
     const std::optional<std::string> link = co_await read;
     if (!link || !IsWebAddress(*link)) co_return;
-    Tessaline::Classes::WebResources::Navigate(std::string(Events::NewTabPrefix) + *link);
+    Tessaline::Classes::WebResources::Navigate(Events::NewTabAddress(*link));
 }
 
 core::FireAndForget SelectAllAsync(std::shared_ptr<ui::FrameworkElement> core) {
@@ -195,6 +195,10 @@ const std::string& Events::SelectAllScript() {
     static const std::string script = PageScript(
         {{24, "window.getSelection().removeAllRanges();"}, {24, "document.execCommand('selectAll', false, null);"}}, 20);
     return script;
+}
+
+std::string Events::NewTabAddress(std::string_view address) {
+    return std::string(NewTabPrefix) + core::ReplaceAll(address, "%", "%25");
 }
 
 void Events::Cut(ElementPtr core) { CutAsync(std::move(core)); }

@@ -329,6 +329,29 @@ TEST_F(MainPageArrivalTest, GoOpensEverythingAfterTheFirstEqualsSignInANewTab) {
     EXPECT_EQ(Addresses(), (std::vector<std::string>{StartPage, search})) << "a Go address is no shared item";
 }
 
+TEST_F(MainPageArrivalTest, GoReadsItsTextDecodedOnce) {
+    const struct {
+        std::string activation;
+        std::string opened;
+    } rows[] = {
+        // Spaces as written or escaped: the same search, escaped once in the search address.
+        {"brivel:Go=trail maps", "https://www.bing.com/search?q=trail%20maps"},
+        {"brivel:Go=trail%20maps", "https://www.bing.com/search?q=trail%20maps"},
+        {"brivel:Go=100% sure", "https://www.bing.com/search?q=100%25%20sure"},
+        // An address whose own escapes were escaped once more, as the menus write it, keeps them.
+        {"brivel:Go=https://elsewhere.example/a%2520b?q=x%2526y", "https://elsewhere.example/a%20b?q=x%26y"},
+        {"brivel:Go=https://elsewhere.example/?q=trail maps", "https://elsewhere.example/?q=trail%20maps"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.activation);
+        TearDown();
+        SetUp();
+        ArriveByProtocol(row.activation);
+        AdvanceTime(1s);
+        EXPECT_EQ(Addresses(), (std::vector<std::string>{StartPage, row.opened}));
+    }
+}
+
 TEST_F(MainPageArrivalTest, GoWithoutAnEqualsSignOpensNothing) {
     ArriveByProtocol("brivel:Go");
     AdvanceTime(1s);

@@ -140,6 +140,7 @@ TEST_F(WebViewMenuEventsTest, ACoreOfAnotherKindDoesNothing) {
     EXPECT_TRUE(Launched().empty());
 }
 
+// The program decodes what follows "brivel:Go=" once, so each escape of the address is escaped again.
 TEST_F(WebViewMenuEventsTest, SearchBuildsTheEnginesAddressWithTheTextEncoded) {
     struct Case {
         std::optional<std::string> engine;
@@ -147,11 +148,11 @@ TEST_F(WebViewMenuEventsTest, SearchBuildsTheEnginesAddressWithTheTextEncoded) {
         std::optional<std::string> launched;
     };
     const std::vector<Case> cases = {
-        {"Bing", "AT&T", "brivel:Go=https://www.bing.com/search?q=AT%26T"},
-        {"Google", "C# tips", "brivel:Go=https://www.google.com/search?q=C%23%20tips"},
-        {"Yahoo", "50%", "brivel:Go=https://search.yahoo.com/search?p=50%25"},
+        {"Bing", "AT&T", "brivel:Go=https://www.bing.com/search?q=AT%2526T"},
+        {"Google", "C# tips", "brivel:Go=https://www.google.com/search?q=C%2523%2520tips"},
+        {"Yahoo", "50%", "brivel:Go=https://search.yahoo.com/search?p=50%2525"},
         {"Bing", "example.com", "brivel:Go=https://www.bing.com/search?q=example.com"},
-        {"Bing", "caf\xC3\xA9", "brivel:Go=https://www.bing.com/search?q=caf%C3%A9"},
+        {"Bing", "caf\xC3\xA9", "brivel:Go=https://www.bing.com/search?q=caf%25C3%25A9"},
         {"bing", "cats", std::nullopt},
         {"Other", "cats", std::nullopt},
         {std::nullopt, "cats", std::nullopt},
@@ -159,9 +160,9 @@ TEST_F(WebViewMenuEventsTest, SearchBuildsTheEnginesAddressWithTheTextEncoded) {
         {"Yahoo", "https://example.com/a?b=c#d", "brivel:Go=https://example.com/a?b=c#d"},
         {"nothing", "http://example.com", "brivel:Go=http://example.com"},
         // Only a well-formed web address; anything else is searched.
-        {"Bing", "https://exa mple.com/", "brivel:Go=https://www.bing.com/search?q=https%3A%2F%2Fexa%20mple.com%2F"},
-        {"Bing", "https://localhost/", "brivel:Go=https://www.bing.com/search?q=https%3A%2F%2Flocalhost%2F"},
-        {"Bing", "HTTPS://example.com", "brivel:Go=https://www.bing.com/search?q=HTTPS%3A%2F%2Fexample.com"},
+        {"Bing", "https://exa mple.com/", "brivel:Go=https://www.bing.com/search?q=https%253A%252F%252Fexa%2520mple.com%252F"},
+        {"Bing", "https://localhost/", "brivel:Go=https://www.bing.com/search?q=https%253A%252F%252Flocalhost%252F"},
+        {"Bing", "HTTPS://example.com", "brivel:Go=https://www.bing.com/search?q=HTTPS%253A%252F%252Fexample.com"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selection + " with " + c.engine.value_or("<no setting>"));
@@ -184,6 +185,7 @@ TEST_F(WebViewMenuEventsTest, OpenLinkNewTabOpensOnlyWebAddressesReadAtTheClick)
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
         {"https://example.com/next?a=1&b=2", "brivel:Go=https://example.com/next?a=1&b=2"},
         {"http://example.org/", "brivel:Go=http://example.org/"},
+        {"https://example.com/a%20b?q=x%26y", "brivel:Go=https://example.com/a%2520b?q=x%2526y"},
         {"javascript:alert(document.cookie)", std::nullopt},
         {"file:///etc/passwd", std::nullopt},
         {"ms-settings:privacy", std::nullopt},
