@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/app/Package.h"
 #include "platform/core/Text.h"
 #include "platform/core/Uri.h"
 #include "platform/storage/StorageFile.h"
@@ -13,8 +14,6 @@
 namespace platform::app {
 
 namespace {
-
-constexpr std::string_view OwnScheme = "brivel";
 
 // Follows symbolic links; anything that cannot be looked at is no file.
 bool IsExistingFile(const std::string& argument) {
@@ -63,7 +62,7 @@ CommandLineActivation ParseCommandLine(std::span<const std::string> arguments) {
 
     if (arguments.size() == 1) {
         if (auto uri = core::Uri::TryCreate(arguments.front())) {
-            if (uri->SchemeName() == OwnScheme)
+            if (uri->SchemeName() == PackageProtocolScheme)
                 return {std::make_shared<ProtocolActivatedEventArgs>(std::move(*uri)), false};
             return {std::make_shared<LaunchActivatedEventArgs>(arguments.front()), false};
         }

@@ -13,6 +13,8 @@ namespace platform::app {
 // "ms-appx://brivel.browser/...", "ms-appx-web://brivel.browser/PagesHTML/...".
 inline constexpr std::string_view PackageIdentityName = "brivel.browser";
 inline constexpr std::string_view PackageDisplayName = "Brivel";
+// The address scheme the package declares: its addresses activate the program ("brivel:...").
+inline constexpr std::string_view PackageProtocolScheme = "brivel";
 
 struct PackageVersion {
     std::uint16_t Major = 0;

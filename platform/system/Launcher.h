@@ -24,7 +24,9 @@ class Launcher {
 public:
     Launcher() = delete;
 
-    // Both throw HResultError(E_IllegalMethodCall) when no backend is installed.
+    // Both throw HResultError(E_IllegalMethodCall) when no backend is installed. An address of
+    // the package's own scheme activates the running application (a protocol activation) and
+    // answers true once its hook has run; without a running application it goes to the backend.
     static core::IAsyncOperation<bool> LaunchUriAsync(const core::Uri& uri);
     static core::IAsyncOperation<bool> LaunchFileAsync(const std::filesystem::path& file);
 };

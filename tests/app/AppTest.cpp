@@ -26,6 +26,8 @@
 #include "platform/ui/views/CoreApplication.h"
 #include "platform/ui/views/Window.h"
 #include "tests/support/HeadlessTest.h"
+#include "webview/WebViewExtensions.h"
+#include "webview/WebViewMenu.h"
 
 namespace {
 
@@ -253,6 +255,31 @@ TEST_F(AppTest, ProtocolAndToastActivationsGoToTheMainPageEvenWithASharePage) {
     EXPECT_EQ(toast.Status(), AsyncStatus::Completed);
     EXPECT_TRUE(MainWindowPage());
     EXPECT_EQ(transitions, std::vector<std::string>{"SuppressNavigationTransitionInfo"});
+    EXPECT_EQ(ui::CoreApplication::Views().size(), 1u);
+}
+
+TEST_F(AppTest, TheMenusNewTabAddressesComeBackToTheRunningWindowWithoutTheSystem) {
+    using Events = webview::WebViewMenu::WebViewMenuEvents;
+    using webview::WebViewExtensions;
+    Start();
+    AdvanceTime(1s);
+    const auto page = MainWindowPage();
+    ASSERT_TRUE(page);
+    const auto answer = [&](std::string script, std::string text) {
+        WebEngine().AddScriptRule({std::move(script), false, std::move(text)});
+    };
+    answer(WebViewExtensions::EditableTestScript(), "");
+    answer(WebViewExtensions::PageSelectionScript(), "trail maps & more");
+    answer(std::string(WebViewExtensions::TagNameScript), "A");
+    answer(std::string(WebViewExtensions::LinkScript), "https://elsewhere.example/a%20b?q=x%26y");
+
+    Events::Search(page->currentWebView);
+    AdvanceTime(1s);
+    Events::OpenLinkNewTab(page->currentWebView);
+    AdvanceTime(1s);
+    EXPECT_EQ(Addresses(), (std::vector<std::string>{StartPage, "https://www.bing.com/search?q=trail%20maps%20%26%20more",
+                                                     "https://elsewhere.example/a%20b?q=x%26y"}));
+    EXPECT_TRUE(System().LaunchedUris().empty());
     EXPECT_EQ(ui::CoreApplication::Views().size(), 1u);
 }
 

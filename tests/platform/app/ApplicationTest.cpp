@@ -11,6 +11,7 @@
 #include "platform/core/ThreadPool.h"
 #include "platform/headless/HeadlessApplication.h"
 #include "platform/storage/StorageFile.h"
+#include "platform/system/Launcher.h"
 #include "platform/system/ToastNotification.h"
 #include "platform/system/XmlDocument.h"
 #include "platform/ui/views/CoreApplication.h"
@@ -364,6 +365,26 @@ TEST_F(ApplicationTest, AFailingHookFailsItsDeliveryAndIsReportedWhileTheApplica
 TEST_F(ApplicationTest, ActivationsNeedARunningApplication) {
     EXPECT_EQ(CodeOfCall([&] { (void)Headless().StartAgain({}); }), core::E_IllegalMethodCall);
     EXPECT_EQ(CodeOfCall([&] { (void)Headless().Suspend(); }), core::E_IllegalMethodCall);
+}
+
+TEST_F(ApplicationTest, TheOwnSchemeLaunchedFromInsideActivatesTheRunningApplicationItself) {
+    // Without a running application the address is the system's, as any other.
+    EXPECT_TRUE(Finish(platform::system::Launcher::LaunchUriAsync(Uri("brivel:Go=before"))));
+    EXPECT_EQ(System().LaunchedUris(), std::vector<std::string>{"brivel:Go=before"});
+
+    const auto probe = StartProbe();
+    EXPECT_TRUE(Finish(platform::system::Launcher::LaunchUriAsync(Uri("brivel:Go=trail maps"))));
+    EXPECT_TRUE(Finish(platform::system::Launcher::LaunchUriAsync(Uri("mailto:someone@example.com"))));
+    EXPECT_EQ(System().LaunchedUris(), (std::vector<std::string>{"brivel:Go=before", "mailto:someone@example.com"}))
+        << "the own address never reached the system";
+    const auto calls = probe->Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].hook, "OnActivated");
+    EXPECT_EQ(calls[1].thread, CoreApplication::MainView()->Dispatcher());
+    const auto protocol = std::dynamic_pointer_cast<ProtocolActivatedEventArgs>(calls[1].args);
+    ASSERT_TRUE(protocol);
+    EXPECT_EQ(protocol->Uri().AbsoluteUri(), "brivel:Go=trail%20maps");
+    EXPECT_EQ(protocol->PreviousExecutionState(), ApplicationExecutionState::Running);
 }
 
 TEST_F(ApplicationTest, ExitEndsTheApplicationDuringStartOrLater) {
