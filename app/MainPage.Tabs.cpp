@@ -123,13 +123,15 @@ void MainPage::AddTab() {
     }
 }
 
-FireAndForget MainPage::CloseOneTab(std::shared_ptr<WebViewPivotItem> tab) {
+FireAndForget MainPage::CloseOneTab(std::shared_ptr<WebViewPivotItem> tab, CloseRequest request) {
     const std::weak_ptr<MainPage> weak = std::static_pointer_cast<MainPage>(shared_from_this());
     auto wait = core::Delay(200ms);
     co_await wait;
     const auto self = weak.lock();
+    if (!self) co_return;
+    if (request == CloseRequest::SelectedTab && !PivotMain->FindTab(tab)) tab = PivotMain->SelectedWebViewItem();
     // A request for no tab, or for one that has left the strip meanwhile, has nothing to close.
-    if (!self || !tab || !PivotMain->FindTab(tab)) co_return;
+    if (!tab || !PivotMain->FindTab(tab)) co_return;
     if (PivotMain->Items().Size() > 1) CloseTab(tab);
 }
 
@@ -337,7 +339,7 @@ void MainPage::CloseAllTabsItem_Click(ui::MenuFlyoutItem&, ui::RoutedEventArgs&)
 void MainPage::AddTabButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) { AddTab(); }
 
 void MainPage::CloseTabButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) {
-    CloseOneTab(PivotMain->SelectedWebViewItem());
+    CloseOneTab(PivotMain->SelectedWebViewItem(), CloseRequest::SelectedTab);
 }
 
 void MainPage::NewWindowButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) { NewWindow(); }

@@ -185,7 +185,12 @@ public:
 
     // Tabs.
     void AddTab();
-    platform::core::FireAndForget CloseOneTab(std::shared_ptr<WebViewPivotItem> tab);
+    // Whom a close is for: that tab, or the selected one. Requests quicker than the wait all find
+    // the same tab selected; so that each still closes a tab, one for the selected tab whose tab
+    // has gone meanwhile closes the tab selected by then.
+    enum class CloseRequest { ThisTab, SelectedTab };
+    platform::core::FireAndForget CloseOneTab(std::shared_ptr<WebViewPivotItem> tab,
+                                              CloseRequest request = CloseRequest::ThisTab);
     void CloseTab(const std::shared_ptr<WebViewPivotItem>& tab);
     platform::core::FireAndForget ClearTabs();
     std::shared_ptr<WebViewPivotItem> GetSiteInTabs(const platform::core::Uri& address) const;

@@ -205,6 +205,39 @@ TEST_F(MainPageTabsTest, TheLastTabIsNeverClosedAndItsCloseButtonsAreDisabled) {
     EXPECT_TRUE(page->CloseTabButton2->IsEnabled());
 }
 
+TEST_F(MainPageTabsTest, EveryCloseTabPressClosesOneTabHoweverQuickTheyCome) {
+    AddFeatureType("Windows.UI.Xaml.Input.KeyboardAccelerator");
+    page = WindowWithTabs(25);
+    ASSERT_TRUE(page);
+    // Kept at the press: a press for the selected tab closes the tab selected at that moment.
+    const auto selected = page->PivotMain->SelectedWebViewItem();
+    page->MainGrid->RaiseKeyDown(platform::ui::VirtualKey::W, platform::ui::VirtualKeyModifiers::Control);
+    AdvanceTime(100ms);
+    page->PivotMain->SelectedIndex(0);
+    Settle();
+    ASSERT_EQ(TabCount(), 24u);
+    EXPECT_FALSE(page->PivotMain->FindTab(selected));
+    EXPECT_EQ(page->PivotMain->SelectedIndex(), 0);
+
+    // Twenty presses 30 ms apart all find a tab selected that is still waiting to close.
+    for (int press = 0; press < 20; ++press) {
+        page->MainGrid->RaiseKeyDown(platform::ui::VirtualKey::W, platform::ui::VirtualKeyModifiers::Control);
+        AdvanceTime(30ms);
+    }
+    Settle();
+    EXPECT_EQ(TabCount(), 4u);
+    EXPECT_EQ(page->dataList->Size(), 4u);
+    EXPECT_EQ(Pressure(), 4 * PerTab);
+
+    // More presses than tabs leave the last one.
+    for (int press = 0; press < 6; ++press) {
+        page->MainGrid->RaiseKeyDown(platform::ui::VirtualKey::W, platform::ui::VirtualKeyModifiers::Control);
+        AdvanceTime(30ms);
+    }
+    Settle();
+    EXPECT_EQ(TabCount(), 1u);
+}
+
 TEST_F(MainPageTabsTest, CloseRequestsWithinTheWaitReadTheTabCountAgain) {
     struct Case {
         const char* name;
