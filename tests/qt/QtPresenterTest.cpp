@@ -12,7 +12,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/qt/presenter/Presenter.h"
 #include "platform/ui/controls/AppBarButton.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/flyouts/MenuFlyoutItem.h"
 #include "platform/ui/items/ListView.h"
 #include "platform/ui/items/Pivot.h"
+#include "platform/web/WebView.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/qt/PresenterWindowTest.h"
 #include "tests/qt/QtTestSupport.h"
@@ -239,6 +242,58 @@ TEST_F(QtPresenterTest, PivotShowsTabsAndSelectingOneSelectsItsItem) {
     QApplication::processEvents();
     EXPECT_EQ(tabs->count(), 3);
     EXPECT_EQ(pages->count(), 3);
+}
+
+TEST_F(QtPresenterTest, KeysGoToTheFocusedPageWhileTheTabsAroundItChange) {
+    // Each web view's page is a widget of its own; a line edit stands in for it here.
+    std::map<platform::web::WebView*, std::unique_ptr<QLineEdit>> pages;
+    Presenter::SetWebViewWidgetProvider([&](platform::web::WebView& view) {
+        auto& page = pages[&view];
+        if (!page) page = std::make_unique<QLineEdit>();
+        return page.get();
+    });
+    auto pivot = Make<Pivot>();
+    std::vector<std::shared_ptr<platform::web::WebView>> views;
+    const auto addTab = [&] {
+        auto item = Make<PivotItem>();
+        item->Header(std::string("Tab"));
+        views.push_back(Make<platform::web::WebView>());
+        item->Content(ElementPtr(views.back()));
+        pivot->Items().Append(ElementPtr(item));
+        QApplication::processEvents();
+        return item;
+    };
+    addTab();
+    const auto second = addTab();
+    Show(pivot);
+    window_->activateWindow();
+    QApplication::processEvents();
+    const auto typeIntoFocus = [](const char* text) {
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+    };
+
+    // The element's focus is its page's.
+    ASSERT_TRUE(views[0]->Focus(FocusState::Programmatic));
+    QApplication::processEvents();
+    typeIntoFocus("ab");
+    EXPECT_EQ(pages[views[0].get()]->text(), "ab");
+
+    // Tabs opened and closed beside it leave the keys with it.
+    addTab();
+    typeIntoFocus("c");
+    pivot->Items().Remove(ElementPtr(second));
+    QApplication::processEvents();
+    typeIntoFocus("d");
+    EXPECT_EQ(pages[views[0].get()]->text(), "abcd");
+    EXPECT_TRUE(pages[views[1].get()]->text().isEmpty());
+
+    pivot->SelectedIndex(1);
+    ASSERT_TRUE(views[2]->Focus(FocusState::Programmatic));
+    QApplication::processEvents();
+    typeIntoFocus("e");
+    EXPECT_EQ(pages[views[2].get()]->text(), "e");
+    Presenter::SetWebViewWidgetProvider({});
 }
 
 TEST_F(QtPresenterTest, AppBarButtonShowsItsLabelAndClicks) {

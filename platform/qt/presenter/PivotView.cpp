@@ -1,5 +1,6 @@
 // A pivot: a tab strip over a stack of pages, one shown at a time.
 #include <QBoxLayout>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -47,6 +48,10 @@ protected:
     void ChildrenSynced() override { RefreshTabs(); }
 
     void ArrangeChildren() override {
+        // Taking the pages out hides them, and Qt hands the focus a page held to the next widget
+        // (the tab strip), where keys meant for the page would go: it goes back to the page.
+        const QPointer<QWidget> focused = stack_->window()->focusWidget();
+        const bool pageHadFocus = focused && stack_->isAncestorOf(focused);
         syncing_ = true;
         while (stack_->count() > 0) stack_->removeWidget(stack_->widget(0));
         for (const auto& child : Children())
@@ -54,6 +59,8 @@ protected:
         syncing_ = false;
         MarkArranged();
         RefreshTabs();
+        if (pageHadFocus && focused && stack_->isAncestorOf(focused) && focused->isVisible())
+            focused->setFocus(Qt::OtherFocusReason);
     }
 
 private:
