@@ -23,6 +23,11 @@ public:
     VirtualKeyModifiers Modifiers = VirtualKeyModifiers::None;
     bool IsEnabled = true;
     core::Event<KeyboardAccelerator&, KeyboardAcceleratorInvokedEventArgs&> Invoked;
+
+    // Enabled, and for exactly this key and these modifiers.
+    bool Fires(VirtualKey key, VirtualKeyModifiers modifiers) const noexcept {
+        return IsEnabled && Key == key && Modifiers == modifiers;
+    }
 };
 
 // Elements that can be invoked as their click would: by an accelerator or by UI automation.

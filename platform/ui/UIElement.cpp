@@ -156,16 +156,30 @@ bool UIElement::RaiseKeyDown(VirtualKey key, VirtualKeyModifiers modifiers) {
     return InvokeAccelerators(key, modifiers);
 }
 
-bool UIElement::InvokeAccelerators(VirtualKey key, VirtualKeyModifiers modifiers) {
-    // The focused element's own chain first, then anywhere else in the same tree.
+bool UIElement::HasAccelerator(VirtualKey key, VirtualKeyModifiers modifiers) {
+    bool found = false;
+    VisitTree(TreeRoot(), [&](const ElementPtr& element) {
+        if (element->Visibility() != Visibility::Visible) return true;
+        for (const auto& accelerator : element->accelerators_)
+            if (accelerator && accelerator->Fires(key, modifiers)) found = true;
+        return !found;
+    });
+    return found;
+}
+
+ElementPtr UIElement::TreeRoot() {
     ElementPtr root = std::static_pointer_cast<UIElement>(shared_from_this());
     while (root->Parent()) root = root->Parent();
+    return root;
+}
+
+bool UIElement::InvokeAccelerators(VirtualKey key, VirtualKeyModifiers modifiers) {
+    // The focused element's own chain first, then anywhere else in the same tree.
     bool handled = false;
-    VisitTree(root, [&](const ElementPtr& element) {
+    VisitTree(TreeRoot(), [&](const ElementPtr& element) {
         if (element->Visibility() != Visibility::Visible) return true;
         for (const auto& accelerator : element->accelerators_) {
-            if (!accelerator || !accelerator->IsEnabled || accelerator->Key != key || accelerator->Modifiers != modifiers)
-                continue;
+            if (!accelerator || !accelerator->Fires(key, modifiers)) continue;
             KeyboardAcceleratorInvokedEventArgs args;
             args.Element = element;
             accelerator->Invoked.RaiseGuarded("KeyboardAccelerator.Invoked", *accelerator, args);

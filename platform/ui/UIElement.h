@@ -107,11 +107,17 @@ protected:
     // Key presses the element acts on itself (a button's Enter) after KeyDown handlers ran.
     virtual bool OnKeyDown(KeyRoutedEventArgs&) { return false; }
 
+public:
+    // Whether a key press with these modifiers has an enabled accelerator in this element's tree
+    // to invoke (RaiseKeyDown invokes it when no KeyDown handler takes the press first).
+    bool HasAccelerator(VirtualKey key, VirtualKeyModifiers modifiers);
+
 private:
     friend class FocusManager;
     template <class Args, class... A>
     bool Route(core::Event<UIElement&, Args&> UIElement::*event, std::string_view name, A&&... args);
     bool InvokeAccelerators(VirtualKey key, VirtualKeyModifiers modifiers);
+    ElementPtr TreeRoot();
 
     std::weak_ptr<UIElement> parent_;
     std::vector<std::shared_ptr<KeyboardAccelerator>> accelerators_;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "platform/ui/flyouts/MenuFlyoutItem.h"
 #include "platform/ui/items/ListView.h"
 #include "platform/ui/items/Pivot.h"
+#include "platform/ui/KeyboardAccelerator.h"
 #include "platform/web/WebView.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/qt/PresenterWindowTest.h"
@@ -294,6 +297,50 @@ TEST_F(QtPresenterTest, KeysGoToTheFocusedPageWhileTheTabsAroundItChange) {
     typeIntoFocus("e");
     EXPECT_EQ(pages[views[2].get()]->text(), "e");
     Presenter::SetWebViewWidgetProvider({});
+}
+
+TEST_F(QtPresenterTest, TheWindowsAcceleratorsActAtThePressBeforeThePageSeesIt) {
+    // An engine's view holds the widget that takes the page's keys.
+    QWidget engineView;
+    auto* page = new QLineEdit(&engineView);
+    // What the page itself is given (watched before anything else watches it).
+    struct Seen : QObject {
+        std::vector<int> keys;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress) keys.push_back(static_cast<QKeyEvent*>(event)->key());
+            return false;
+        }
+    } seen;
+    page->installEventFilter(&seen);
+    Presenter::SetWebViewWidgetProvider([&](platform::web::WebView&) { return &engineView; });
+    auto stack = Make<StackPanel>();
+    auto button = Make<Button>();
+    auto accelerator = std::make_shared<KeyboardAccelerator>();
+    accelerator->Key = VirtualKey::T;
+    accelerator->Modifiers = VirtualKeyModifiers::Control;
+    button->KeyboardAccelerators().push_back(accelerator);
+    int clicks = 0;
+    button->Click += [&](ButtonBase&, RoutedEventArgs&) { ++clicks; };
+    auto view = Make<platform::web::WebView>();
+    stack->AppendChild(button);
+    stack->AppendChild(view);
+    std::vector<VirtualKey> routed;
+    stack->KeyDown += [&](UIElement&, KeyRoutedEventArgs& args) {
+        if (args.Key != VirtualKey::Control) routed.push_back(args.Key);
+    };
+    Show(stack);
+
+    QTest::keyClick(page, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(std::count(seen.keys.begin(), seen.keys.end(), Qt::Key_T), 0) << "the page saw the window's key";
+    EXPECT_EQ(routed, std::vector<VirtualKey>{VirtualKey::T}) << "routed from the web view as any key, once";
+    QTest::keyClicks(page, QStringLiteral("tx"));
+    EXPECT_EQ(page->text(), "tx") << "other keys are the page's";
+    EXPECT_EQ(clicks, 1);
+    Presenter::SetWebViewWidgetProvider({});
+    page->removeEventFilter(&seen);
+    page->setParent(nullptr);
+    delete page;
 }
 
 TEST_F(QtPresenterTest, AppBarButtonShowsItsLabelAndClicks) {

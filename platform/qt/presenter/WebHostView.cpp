@@ -1,9 +1,14 @@
 // A web view: the engine's widget for its page, held but not owned.
+#include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QPointer>
 
+#include <functional>
+
 #include "platform/qt/presenter/ElementView.h"
+#include "platform/qt/presenter/PresenterSupport.h"
 #include "platform/qt/presenter/ViewKinds.h"
 #include "platform/web/WebView.h"
 
@@ -29,10 +34,27 @@ public:
         inner_ = inner;
         if (!inner) return;
         static_cast<QGridLayout*>(layout())->addWidget(inner, 0, 0);
+        // The engine's widgets inside come and go with its pages.
+        inner->installEventFilter(this);
+        for (auto* child : inner->findChildren<QWidget*>()) child->installEventFilter(this);
         inner->show();
         // The focus the program gives the web view goes to its page, out of the address box.
         setFocusPolicy(Qt::StrongFocus);
         setFocusProxy(inner);
+    }
+
+    // Sees each key pressed in the page before the page; true keeps it from the page.
+    std::function<bool(QKeyEvent&)> pagePress;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded) {
+            if (auto* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType())
+                child->installEventFilter(this);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || watched == inner_.data() || !pagePress) return false;
+        return pagePress(*static_cast<QKeyEvent*>(event));
     }
 
 private:
@@ -44,6 +66,18 @@ public:
     using ElementView::ElementView;
 
 protected:
+    void ConnectWidget() override {
+        // The window's accelerators act at the press, as a browser's shortcuts do: the page
+        // neither sees nor loses them (a page still loading drops the keys it is given).
+        static_cast<WebHost*>(Widget())->pagePress = [this](QKeyEvent& key) {
+            const ui::VirtualKey virtualKey = KeyOf(key.key());
+            const auto modifiers = ModifiersOf(key.modifiers());
+            if (Detached() || virtualKey == ui::VirtualKey::None || !Element()->HasAccelerator(virtualKey, modifiers))
+                return false;
+            Element()->RaiseKeyDown(virtualKey, modifiers);
+            return true;
+        };
+    }
     void SubscribeOwn() override {
         fullScreenToken_ = As<web::WebView>()->ContainsFullScreenElementChanged += [this](web::WebView&) {
             FollowFullScreen();

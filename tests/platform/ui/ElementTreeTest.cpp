@@ -114,11 +114,17 @@ TEST_F(ElementTreeTest, FocusMovesWithGettingFocusAndAcceleratorsInvokeTheirElem
     accelerator->Key = VirtualKey::T;
     accelerator->Modifiers = VirtualKeyModifiers::Control;
     second->KeyboardAccelerators().push_back(accelerator);
+    EXPECT_FALSE(first->HasAccelerator(VirtualKey::T, VirtualKeyModifiers::None));
+    EXPECT_TRUE(first->HasAccelerator(VirtualKey::T, VirtualKeyModifiers::Control)) << "anywhere in the tree";
     EXPECT_FALSE(first->RaiseKeyDown(VirtualKey::T));
     EXPECT_TRUE(first->RaiseKeyDown(VirtualKey::T, VirtualKeyModifiers::Control));
     EXPECT_EQ(second->invoked, 1);
 
+    accelerator->IsEnabled = false;
+    EXPECT_FALSE(first->HasAccelerator(VirtualKey::T, VirtualKeyModifiers::Control));
+    accelerator->IsEnabled = true;
     second->Visibility(Visibility::Collapsed);
+    EXPECT_FALSE(first->HasAccelerator(VirtualKey::T, VirtualKeyModifiers::Control));
     EXPECT_FALSE(first->RaiseKeyDown(VirtualKey::T, VirtualKeyModifiers::Control)) << "hidden elements are not invoked";
 }
 
