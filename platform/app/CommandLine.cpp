@@ -73,6 +73,13 @@ CommandLineActivation ParseCommandLine(std::span<const std::string> arguments) {
     return {std::make_shared<LaunchActivatedEventArgs>(Joined(arguments)), false};
 }
 
+bool IsActivationOption(std::string_view argument) {
+    if (argument == HelpOption) return true;
+    for (std::string_view withValue : {ToastArgumentOption, system::TileIdOption, system::TileArgumentsOption})
+        if (core::StartsWith(argument, withValue)) return true;
+    return false;
+}
+
 std::string CommandLineUsage() {
     return "Usage: brivel [ADDRESS | brivel:... | FILE...]\n"
            "       brivel --tile-id=ID [--tile-arguments=TEXT]\n"

@@ -40,7 +40,11 @@ struct CommandLineActivation {
 // Never throws for any argument text (it may throw std::bad_alloc).
 CommandLineActivation ParseCommandLine(std::span<const std::string> arguments);
 
-// The text --help prints, ending with a line break.
+// True for the options above (--help and the ones that take a value after "="): an argument
+// that begins with "--" and is none of them is no activation at all.
+bool IsActivationOption(std::string_view argument);
+
+// The activations' part of what --help prints, ending with a line break.
 std::string CommandLineUsage();
 
 }  // namespace platform::app

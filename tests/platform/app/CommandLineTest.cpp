@@ -133,3 +133,10 @@ TEST(CommandLine, TheUsageNamesEveryForm) {
         EXPECT_NE(usage.find(form), std::string::npos) << form;
     EXPECT_EQ(usage.back(), '\n');
 }
+
+TEST(CommandLine, OnlyTheActivationsOwnOptionsAreKnown) {
+    for (const char* known : {"--help", "--toast-argument=", "--toast-argument=a=1", "--tile-id=x", "--tile-arguments="})
+        EXPECT_TRUE(IsActivationOption(known)) << known;
+    for (const char* unknown : {"--helpme", "--tile-id", "--toast-argument", "--headless", "--", "-h", "help", ""})
+        EXPECT_FALSE(IsActivationOption(unknown)) << unknown;
+}
