@@ -120,6 +120,7 @@ std::vector<std::string> TestEnvironment::Variables() const {
     // The engine's sandbox refuses to run as root.
     if (::geteuid() == 0) variables["QTWEBENGINE_DISABLE_SANDBOX"] = "1";
     for (const auto& [name, value] : extra_) variables[name] = value;
+    for (const auto& name : unset_) variables.erase(name);
     std::vector<std::string> result;
     result.reserve(variables.size());
     for (const auto& [name, value] : variables) result.push_back(name + "=" + value);
@@ -257,16 +258,20 @@ std::optional<Json> BrowserProcess::Find(std::string_view event, const Predicate
 
 std::optional<Json> BrowserProcess::WaitFor(std::string_view event, const Predicate& predicate,
                                             std::chrono::milliseconds timeout, std::size_t from) {
-    std::optional<Json> found;
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, timeout, [&] {
-            found = FindLocked(event, predicate, from);
-            return found.has_value() || outputClosed_;
-        });
-        if (!found) found = FindLocked(event, predicate, from);
-    }
+    const auto found = Await(event, predicate, timeout, from);
     if (!found) ADD_FAILURE() << "no \"" << event << "\" line as expected arrived\n" << Transcript();
+    return found;
+}
+
+std::optional<Json> BrowserProcess::Await(std::string_view event, const Predicate& predicate,
+                                          std::chrono::milliseconds timeout, std::size_t from) const {
+    std::optional<Json> found;
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout, [&] {
+        found = FindLocked(event, predicate, from);
+        return found.has_value() || outputClosed_;
+    });
+    if (!found) found = FindLocked(event, predicate, from);
     return found;
 }
 

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -36,12 +37,15 @@ public:
     std::filesystem::path DataFolder() const;
     // Added to (or replacing) what the child gets.
     void Set(std::string name, std::string value) { extra_[std::move(name)] = std::move(value); }
+    // Taken from what the child gets (QT_QPA_PLATFORM: a start without a display).
+    void Unset(const std::string& name) { unset_.insert(name); }
     // The child's environment: this process's, without what would reach the user's session.
     std::vector<std::string> Variables() const;
 
 private:
     std::filesystem::path root_;
     std::map<std::string, std::string> extra_;
+    std::set<std::string> unset_;
 };
 
 struct ProcessOptions {
@@ -68,6 +72,9 @@ public:
                                 std::chrono::milliseconds timeout = 15s, std::size_t from = 0);
     // The same without waiting, and without failing when there is none.
     std::optional<Json> Find(std::string_view event, const Predicate& predicate = {}, std::size_t from = 0) const;
+    // The same waiting, without failing when none comes.
+    std::optional<Json> Await(std::string_view event, const Predicate& predicate, std::chrono::milliseconds timeout,
+                              std::size_t from) const;
     // Writes one command line.
     void Send(const Json& command);
     // Writes this text and a line break as it is, well-formed or not.
@@ -102,7 +109,7 @@ private:
     std::thread errorReader_;
     std::thread waiter_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    mutable std::condition_variable changed_;
     std::vector<Json> lines_;  // lines that are no JSON object are kept as strings
     std::string errors_;
     bool outputClosed_ = false;

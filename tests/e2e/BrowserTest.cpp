@@ -15,9 +15,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/BrowserProcess.h"
 #include "tests/e2e/RecordingServer.h"
@@ -236,6 +238,155 @@ TEST_F(BrowserTest, LaterStartOpensItsAddressInTheRunningWindow) {
     EXPECT_TRUE(completed->value("success", false)) << completed->dump();
     EXPECT_FALSE(server.RequestsFor("/second").empty());
     EXPECT_EQ(browser->Close(), 0);
+}
+
+TEST_F(BrowserTest, ANewTabAndAboutPagesFinishLoading) {
+    auto browser = Start();
+    ASSERT_TRUE(Started(*browser));
+    std::size_t from = browser->Mark();
+    ASSERT_TRUE(browser->Do({{"do", "key"}, {"key", "T"}, {"modifiers", {"Control"}}}));
+    ASSERT_TRUE(browser->WaitFor("navigation-completed", CompletedAt("about:blank"), 15s, from));
+    ASSERT_TRUE(Browse(*browser, "about:version"));
+    // The window is done with the page: Refresh is offered, Stop is not.
+    const auto state = browser->Do({{"do", "state"}});
+    ASSERT_TRUE(state);
+    EXPECT_FALSE(TextOf(*state, "RefreshAppBarButton").empty()) << state->dump();
+    EXPECT_TRUE(TextOf(*state, "StopAppBarButton").empty()) << state->dump();
+    EXPECT_EQ(browser->Close(), 0);
+}
+
+TEST_F(BrowserTest, BackFromAnErrorPageGoesToThePageBeforeTheFailure) {
+    auto browser = Start();
+    ASSERT_TRUE(Started(*browser));
+    const std::string before = server.At("/titled");
+    const std::string failing = server.At("/missing");
+    ASSERT_TRUE(Browse(*browser, before));
+    std::size_t from = browser->Mark();
+    ASSERT_TRUE(Browse(*browser, failing));
+    ASSERT_TRUE(browser->WaitFor(
+        "navigation-completed", [&](const Json& line) { return IsBuiltIn(line, "NotFound.html#" + failing); }, 15s, from));
+
+    from = browser->Mark();
+    ASSERT_TRUE(browser->Do({{"do", "click"}, {"name", "BackButton"}}));
+    const auto back = browser->WaitFor("navigation-completed", {}, 15s, from);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->value("uri", ""), before) << back->dump();
+    const auto state = browser->Do({{"do", "state"}});
+    ASSERT_TRUE(state);
+    EXPECT_EQ(TextOf(*state, "AddressAutoSuggestBox"), before) << state->dump();
+    EXPECT_EQ(server.RequestsFor("/missing").size(), 1u) << "back asked for the failed address again";
+    EXPECT_EQ(browser->Close(), 0);
+}
+
+// The program's own addresses, given as text with a space, escaped, or launched from inside.
+TEST_F(BrowserTest, OwnAddressesOpenTheirTextDecodedOnceInTheRunningWindowOnly) {
+    // Anything that reached the desktop's opener would leave a mark.
+    const fs::path opener = environment.Root() / "opener";
+    const fs::path opened = environment.Root() / "opened";
+    {
+        std::ofstream script(opener);
+        script << "#!/bin/sh\necho \"$@\" >> '" << opened.string() << "'\n";
+    }
+    fs::permissions(opener, fs::perms::owner_all);
+    environment.Set("BRIVEL_OPENER", opener.string());
+    const auto searched = [](std::string query) {
+        return [query](const Json& line) { return line.value("uri", "").ends_with("/search?q=" + query); };
+    };
+
+    auto browser = Start({"brivel:Go=trail%20maps"});
+    ASSERT_TRUE(browser->WaitFor("navigation-started", searched("trail%20maps")));
+    std::size_t from = browser->Mark();
+    BrowserProcess later(environment, {"brivel:Go=lake views"}, ProcessOptions{.logJson = true, .automation = false});
+    EXPECT_EQ(later.WaitForExit(20s), 0) << later.Transcript();
+    ASSERT_TRUE(browser->WaitFor("navigation-started", searched("lake%20views"), 15s, from));
+    // Its tab has settled (the search fails here) before anything is typed.
+    ASSERT_TRUE(browser->WaitFor("navigation-completed", searched("lake%20views"), 15s, from));
+
+    // Typed, it goes to the launcher, which hands it to this window.
+    from = browser->Mark();
+    const std::string address = server.At("/second");
+    ASSERT_TRUE(browser->Do({{"do", "focus"}, {"name", "AddressAutoSuggestBox"}}));
+    ASSERT_TRUE(browser->Do({{"do", "key"}, {"key", "A"}, {"modifiers", {"Control"}}}));
+    // The leading blank (trimmed away) keeps the suggestion list of "b..." sites shut: offscreen,
+    // that list would take the Enter key.
+    ASSERT_TRUE(browser->Do({{"do", "type"}, {"text", " brivel:Go=" + address}}));
+    ASSERT_TRUE(browser->Do({{"do", "key"}, {"key", "Enter"}}));
+    ASSERT_TRUE(browser->WaitFor("tab-added", {}, 15s, from));
+    ASSERT_TRUE(browser->WaitFor("navigation-completed", CompletedAt(address), 15s, from));
+    EXPECT_EQ(browser->Close(), 0);
+    EXPECT_FALSE(fs::exists(opened)) << "the desktop was asked to open a brivel: address";
+}
+
+TEST_F(BrowserTest, EveryKeyPressActsWhileTabsOpenCloseAndLoad) {
+    auto browser = Start({server.At("/typing")});
+    const auto said = [&](std::string text, std::size_t from) {
+        return browser->WaitFor(
+            "page-message", [&](const Json& line) { return line.value("value", "") == text; }, 15s, from);
+    };
+    const auto typed = [&](const std::string& text, std::size_t from) { return said("typed " + text, from); };
+    // Asked until the page answers: what comes before it can take input is the engine's to drop.
+    bool ready = false;
+    for (int attempt = 0; attempt < 40 && !ready; ++attempt) {
+        const std::size_t before = browser->Mark();
+        ASSERT_TRUE(browser->Do({{"do", "type"}, {"text", "."}}));
+        ready = browser
+                    ->Await("page-message", [](const Json& line) { return line.value("value", "") == "ready"; }, 500ms,
+                            before)
+                    .has_value();
+    }
+    ASSERT_TRUE(ready) << "the page never took keys";
+    std::size_t from = browser->Mark();
+    ASSERT_TRUE(browser->Do({{"do", "type"}, {"text", "one"}}));
+    EXPECT_TRUE(typed("one", from)) << "the keys did not reach the page";
+
+    // Twenty presses 30 ms apart close twenty tabs, whatever the tabs are doing meanwhile.
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(browser->Do({{"do", "key"}, {"key", "T"}, {"modifiers", {"Control"}}}));
+    ASSERT_TRUE(browser->WaitFor("tab-added", [](const Json& line) { return line.value("count", 0) == 21; }));
+    from = browser->Mark();
+    for (int i = 0; i < 20; ++i) {
+        browser->Send({{"do", "key"}, {"key", "W"}, {"modifiers", {"Control"}}});
+        std::this_thread::sleep_for(30ms);  // the rhythm of the presses, not a wait for the program
+    }
+    ASSERT_TRUE(browser->WaitFor("tab-closed", [](const Json& line) { return line.value("count", 0) == 1; }, 15s, from))
+        << "not every press closed a tab";
+    const auto state = browser->Do({{"do", "state"}});
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->at("tabs").size(), 1u) << state->dump();
+
+    // The page left is the one that has the keys again.
+    from = browser->Mark();
+    ASSERT_TRUE(browser->Do({{"do", "type"}, {"text", "two"}}));
+    EXPECT_TRUE(typed("onetwo", from)) << "the keys did not come back to the page";
+    EXPECT_EQ(browser->Close(), 0);
+}
+
+TEST_F(BrowserTest, WithoutADisplayThePageIsFetchedOffscreenAndWhatTheWindowShowsPrinted) {
+    environment.Unset("QT_QPA_PLATFORM");
+    const std::string address = server.At("/titled");
+    BrowserProcess run(environment, {address}, ProcessOptions{.logJson = false, .automation = false});
+    EXPECT_EQ(run.WaitForExit(60s), 0) << run.Transcript();
+    EXPECT_NE(run.Transcript().find("* tab \"" + std::string(TitledPageTitle) + "\" at " + address), std::string::npos)
+        << run.Transcript();
+    EXPECT_FALSE(server.RequestsFor("/titled").empty());
+}
+
+TEST_F(BrowserTest, TheUsageListsEveryOptionAndAnUnknownOneIsRefused) {
+    struct Case {
+        std::string argument;
+        int status;
+        std::string said;
+    };
+    for (const Case& c : {Case{"--help", 0, ""}, Case{"--no-such-option", 2, "brivel: unknown option --no-such-option"}}) {
+        SCOPED_TRACE(c.argument);
+        BrowserProcess run(environment, {c.argument}, ProcessOptions{.logJson = false, .automation = false});
+        EXPECT_EQ(run.WaitForExit(20s), c.status);
+        const std::string transcript = run.Transcript();
+        for (const std::string& option : {std::string("--help"), std::string("--tile-id="), std::string("--tile-arguments="),
+                                          std::string("--toast-argument="), std::string("--headless"),
+                                          std::string("--log-json"), std::string("--automation"), c.said})
+            EXPECT_NE(transcript.find(option), std::string::npos) << option << "\n" << transcript;
+        EXPECT_EQ(transcript.find("\"ready\""), std::string::npos) << "a window opened";
+    }
 }
 
 // How often each colour occurs in the picture from row `top` down, at every other pixel.

@@ -103,6 +103,14 @@ public:
                                  "<path d=\"M6 23 L13 12 L18 19 L21 15 L27 23 Z\" fill=\"#fff\"/></svg>",
                                  "image/svg+xml");
         });
+        // What is typed into its field goes to the program's log, so a test sees where keys went.
+        // The engine drops the input a new page gets before it has been shown for a moment: a "."
+        // typed is answered "ready" (and leaves no trace), so a test knows when typing can begin.
+        Page(routes, "/typing",
+             "<!DOCTYPE html><html><head><title>Typing Page</title></head><body>"
+             "<input id=\"field\" autofocus oninput=\"if (this.value.endsWith('.')) {"
+             " this.value = this.value.slice(0, -1); TaskHandler.sendData('ready'); }"
+             " else TaskHandler.sendData('typed ' + this.value);\"></body></html>");
         for (const auto& [path, html] : pages) Page(routes, path, html);
         server_.Start();
     }
