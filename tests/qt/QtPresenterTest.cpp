@@ -387,6 +387,9 @@ TEST_F(QtPresenterTest, OpenMenuFlyoutShowsAMenuWhoseEntriesInvokeTheItems) {
     ASSERT_EQ(qmenu->actions().size(), 3);
     EXPECT_EQ(qmenu->actions()[0]->text(), "First");
     EXPECT_TRUE(qmenu->actions()[1]->isSeparator());
+    // Relabelled while shown, as the search entry is once the page has answered.
+    second->Text("Second, relabelled");
+    EXPECT_EQ(qmenu->actions()[2]->text(), "Second, relabelled");
 
     qmenu->actions()[0]->trigger();
     RunUntilIdle();

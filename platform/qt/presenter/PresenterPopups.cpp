@@ -102,8 +102,24 @@ void FillMenu(QMenu* menu, const ui::MenuFlyoutItemCollection& items) {
                 action->setCheckable(true);
                 action->setChecked(toggle->IsChecked());
             }
-            if (!entry->KeyboardAcceleratorTextOverride().empty())
-                action->setText(action->text() + QLatin1Char('\t') + ToQ(entry->KeyboardAcceleratorTextOverride()));
+            const auto label = [](const ui::MenuFlyoutItem& shown) {
+                QString text = ToQ(shown.Text());
+                if (!shown.KeyboardAcceleratorTextOverride().empty())
+                    text += QLatin1Char('\t') + ToQ(shown.KeyboardAcceleratorTextOverride());
+                return text;
+            };
+            action->setText(label(*entry));
+            // An entry may be relabelled while the menu is up (the search entry, once the page
+            // has answered): the shown text follows.
+            const QPointer<QAction> shown(action);
+            const auto token = entry->PropertyChanged += [shown, label](ui::DependencyObject& owner,
+                                                                       const ui::DependencyProperty& property) {
+                if (shown && &property == &ui::MenuFlyoutItem::TextProperty())
+                    if (auto* item = dynamic_cast<ui::MenuFlyoutItem*>(&owner)) shown->setText(label(*item));
+            };
+            QObject::connect(action, &QObject::destroyed, [weak = std::weak_ptr(entry), token] {
+                if (const auto alive = weak.lock()) alive->PropertyChanged -= token;
+            });
             QObject::connect(action, &QAction::triggered, action, [entry] { entry->Invoke(); });
         }
     }
