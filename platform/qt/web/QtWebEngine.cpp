@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/app/Package.h"
 #include "platform/core/Errors.h"
@@ -291,15 +292,18 @@ public:
         Ask(uri, target, [this, target] { page_->load(target); });
     }
 
+    // Qt loads only into a new entry (and no document may take itself to the program's own
+    // pages): the entry replaced stays in the engine's history, which the view's history then
+    // passes over.
     void NavigateReplacing(const Uri& uri) override {
         if (!page_) return;
-        if (page_->history()->count() == 0) return Navigate(uri);
+        auto* history = page_->history();
+        std::optional<Entry> replaced;
+        if (history->count() > 0) replaced = Entry{history->currentItemIndex(), history->currentItem().url()};
         const QUrl target = ToQtUrl(uri);
-        // Qt loads only into a new entry; the document replaces itself, from a world of its own
-        // that runs whether or not the page may run scripts.
-        Ask(uri, target, [this, target] {
-            page_->runJavaScript(QStringLiteral("location.replace(%1);").arg(ScriptLiteral(target.toString(QUrl::FullyEncoded))),
-                                 QWebEngineScript::ApplicationWorld);
+        Ask(uri, target, [this, target, replaced] {
+            replacing_ = replaced;
+            page_->load(target);
         });
     }
 
@@ -308,18 +312,10 @@ public:
         Ask(std::nullopt, QUrl(), [this, text = Q(html)] { page_->setHtml(text); });
     }
 
-    bool CanGoBack() const override { return page_ && page_->history()->canGoBack(); }
-    bool CanGoForward() const override { return page_ && page_->history()->canGoForward(); }
-    void GoBack() override {
-        if (!CanGoBack()) return;
-        const QUrl target = page_->history()->backItem().url();
-        Ask(FromQtUrl(target), target, [this] { page_->triggerAction(QWebEnginePage::Back); });
-    }
-    void GoForward() override {
-        if (!CanGoForward()) return;
-        const QUrl target = page_->history()->forwardItem().url();
-        Ask(FromQtUrl(target), target, [this] { page_->triggerAction(QWebEnginePage::Forward); });
-    }
+    bool CanGoBack() const override { return Neighbour(-1).has_value(); }
+    bool CanGoForward() const override { return Neighbour(+1).has_value(); }
+    void GoBack() override { GoTo(Neighbour(-1)); }
+    void GoForward() override { GoTo(Neighbour(+1)); }
     void Refresh() override {
         if (!page_ || page_->url().isEmpty()) return;
         const QUrl target = page_->url();
@@ -455,7 +451,48 @@ private:
         return MayGo(DocumentRequester(), url);
     }
 
+    // An entry of the engine's history: its place and what it showed.
+    struct Entry {
+        int index = 0;
+        QUrl url;
+    };
+
+    // Whether the entry at `index` is one a replacing navigation took the place of.
+    bool Replaced(int index) const {
+        auto* history = page_->history();
+        for (const auto& entry : replaced_)
+            if (entry.index == index && index < history->count() && history->itemAt(index).url() == entry.url) return true;
+        return false;
+    }
+    // The nearest entry in the direction of `step` that has not been replaced.
+    std::optional<int> Neighbour(int step) const {
+        if (!page_) return std::nullopt;
+        auto* history = page_->history();
+        for (int index = history->currentItemIndex() + step; index >= 0 && index < history->count(); index += step)
+            if (!Replaced(index)) return index;
+        return std::nullopt;
+    }
+    void GoTo(std::optional<int> index) {
+        if (!index) return;
+        const QUrl target = page_->history()->itemAt(*index).url();
+        Ask(FromQtUrl(target), target, [this, index = *index, target] {
+            auto* history = page_->history();
+            if (index < history->count() && history->itemAt(index).url() == target) history->goToItem(history->itemAt(index));
+        });
+    }
+    // After a load: the entry a replacing navigation left behind is passed over from now on;
+    // those the history no longer holds (new pages dropped them) are forgotten.
+    void NoteReplaced() {
+        auto* history = page_->history();
+        if (replacing_ && history->currentItemIndex() == replacing_->index + 1) replaced_.push_back(*replacing_);
+        replacing_.reset();
+        std::erase_if(replaced_, [history](const Entry& entry) {
+            return entry.index >= history->count() || history->itemAt(entry.index).url() != entry.url;
+        });
+    }
+
     std::uint64_t StartRecord(std::optional<Uri> uri) {
+        replacing_.reset();
         loading_ = true;
         issued_ = false;
         contentReported_ = false;
@@ -679,6 +716,7 @@ private:
         shown_ = reported;
         loading_ = false;
         pending_.reset();
+        NoteReplaced();
         view_.ReportNavigationCompleted({reported, success, success ? WebErrorStatus::Unknown : status});
     }
 
@@ -727,6 +765,8 @@ private:
     bool loading_ = false;    // a navigation is asked for or under way
     bool issued_ = false;     // ... and the engine runs it
     bool permitted_ = false;  // the next main-frame request is the one the handlers allowed
+    std::optional<Entry> replacing_;  // the entry the navigation under way takes the place of
+    std::vector<Entry> replaced_;     // entries the view's history passes over
     bool started_ = false;    // ... and the page has taken the request
     QUrl issuedUrl_;
     QString frameTag_;
