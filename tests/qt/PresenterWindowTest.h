@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "platform/qt/presenter/Presenter.h"
+#include "platform/ui/KeyboardAccelerator.h"
 #include "platform/ui/UIElement.h"
+#include "platform/ui/controls/Button.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/HeadlessTest.h"
 
@@ -34,6 +36,18 @@ protected:
     }
     std::unique_ptr<QWidget> window_;
 };
+
+// A button that Ctrl+T invokes; `clicks` counts its clicks (it must outlive the button).
+inline std::shared_ptr<platform::ui::Button> ControlTButton(int& clicks) {
+    namespace ui = platform::ui;
+    auto button = ui::Make<ui::Button>();
+    auto accelerator = std::make_shared<ui::KeyboardAccelerator>();
+    accelerator->Key = ui::VirtualKey::T;
+    accelerator->Modifiers = ui::VirtualKeyModifiers::Control;
+    button->KeyboardAccelerators().push_back(accelerator);
+    button->Click += [&clicks](ui::ButtonBase&, ui::RoutedEventArgs&) { ++clicks; };
+    return button;
+}
 
 // The widget made for the element named `name`.
 template <class W>

@@ -2,13 +2,11 @@
 // window runs on the headless backend, its web views on Qt WebEngine, offscreen, showing a page
 // of a loopback server.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +16,7 @@
 #include "platform/ui/services/DataPackage.h"
 #include "platform/web/WebView.h"
 #include "tests/app/ShellTest.h"
+#include "tests/qt/WebEngineApplication.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/webview/MenuEntries.h"
 #include "webview/WebViewCore.h"
@@ -30,31 +29,6 @@ using namespace std::chrono_literals;
 using platform::core::Uri;
 using webview::WebViewExtensions;
 using Events = webview::WebViewMenu::WebViewMenuEvents;
-
-// The engine's schemes go in before the application; the engine after it.
-void StartEngine() {
-    static int argc = 1;
-    static char name[] = "qt_page_scripts_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = [] {
-        if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-        platform::qt::RegisterQtWebSchemes();
-        return new QApplication(argc, argv);
-    }();
-    (void)application;
-}
-
-// The engine's threads stop with the application, before the process's exit handlers run.
-class ApplicationEnd final : public ::testing::Environment {
-public:
-    void TearDown() override {
-        if (!QCoreApplication::instance()) return;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        delete QCoreApplication::instance();
-    }
-};
-[[maybe_unused]] const auto* const applicationEnd = ::testing::AddGlobalTestEnvironment(new ApplicationEnd);
 
 constexpr const char* PageHtml =
     "<!DOCTYPE html><html><head><title>Notes</title></head><body>"
@@ -69,7 +43,7 @@ class QtPageScriptsTest : public brivel::testing::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        StartEngine();
+        brivel::testing::WebEngineApplication();
         // In place of the headless engine the fixture installed.
         platform::qt::InstallQtWebEngine();
         server_.Routes().set_keep_alive_max_count(1);

@@ -23,7 +23,6 @@
 
 #include "platform/qt/presenter/Presenter.h"
 #include "platform/ui/Brush.h"
-#include "platform/ui/KeyboardAccelerator.h"
 #include "platform/ui/controls/AppBarButton.h"
 #include "platform/ui/controls/Border.h"
 #include "platform/ui/controls/Button.h"
@@ -425,14 +424,9 @@ TEST_F(QtPresenterMoreTest, PointerButtonsRightTapsAndHoldsReachTheElement) {
 
 TEST_F(QtPresenterMoreTest, AcceleratorsWorkBeforeAnythingHasFocus) {
     auto stack = Make<StackPanel>();
-    auto button = Make<Button>();
-    button->Content(std::string("New"));
-    auto accelerator = std::make_shared<KeyboardAccelerator>();
-    accelerator->Key = VirtualKey::T;
-    accelerator->Modifiers = VirtualKeyModifiers::Control;
-    button->KeyboardAccelerators().push_back(accelerator);
     int clicks = 0;
-    button->Click += [&](ButtonBase&, RoutedEventArgs&) { ++clicks; };
+    auto button = brivel::testing::ControlTButton(clicks);
+    button->Content(std::string("New"));
     stack->AppendChild(button);
     Show(stack);
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();

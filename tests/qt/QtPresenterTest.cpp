@@ -32,7 +32,6 @@
 #include "platform/ui/flyouts/MenuFlyoutItem.h"
 #include "platform/ui/items/ListView.h"
 #include "platform/ui/items/Pivot.h"
-#include "platform/ui/KeyboardAccelerator.h"
 #include "platform/web/WebView.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/qt/PresenterWindowTest.h"
@@ -314,13 +313,8 @@ TEST_F(QtPresenterTest, TheWindowsAcceleratorsActAtThePressBeforeThePageSeesIt) 
     page->installEventFilter(&seen);
     Presenter::SetWebViewWidgetProvider([&](platform::web::WebView&) { return &engineView; });
     auto stack = Make<StackPanel>();
-    auto button = Make<Button>();
-    auto accelerator = std::make_shared<KeyboardAccelerator>();
-    accelerator->Key = VirtualKey::T;
-    accelerator->Modifiers = VirtualKeyModifiers::Control;
-    button->KeyboardAccelerators().push_back(accelerator);
     int clicks = 0;
-    button->Click += [&](ButtonBase&, RoutedEventArgs&) { ++clicks; };
+    auto button = brivel::testing::ControlTButton(clicks);
     auto view = Make<platform::web::WebView>();
     stack->AppendChild(button);
     stack->AppendChild(view);

@@ -32,6 +32,7 @@
 #include "platform/storage/ApplicationData.h"
 #include "platform/qt/web/WebViewWidget.h"
 #include "platform/web/WebView.h"
+#include "tests/qt/WebEngineApplication.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace {
@@ -68,33 +69,14 @@ private:
 };
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "qt_web_engine_test";
-    static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
-        if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--host-resolver-rules=\"MAP *.invalid ~NOTFOUND\"", 0);
-        platform::qt::RegisterQtWebSchemes();
-        auto* made = new QApplication(argc, argv);
+        auto* made = &brivel::testing::WebEngineApplication();
         platform::core::InstallBackend(std::make_shared<LoopBackend>());
         platform::qt::InstallQtWebEngine();
         return made;
     }();
     return *app;
 }
-
-// The engine's threads must be stopped by the application's end before the process's exit
-// handlers run: left to them, they race with the static destructors.
-class ApplicationEnd final : public ::testing::Environment {
-public:
-    void TearDown() override {
-        if (!QCoreApplication::instance()) return;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        delete QCoreApplication::instance();
-    }
-};
-[[maybe_unused]] const auto* const applicationEnd = ::testing::AddGlobalTestEnvironment(new ApplicationEnd);
 
 // Pumps the Qt loop until `done` holds, for at most `seconds`.
 bool PumpUntil(const std::function<bool()>& done, int seconds = 30) {
