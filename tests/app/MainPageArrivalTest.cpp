@@ -16,7 +16,7 @@
 #include "platform/system/NetworkInformation.h"
 #include "platform/system/UISettings.h"
 #include "platform/ui/items/Frame.h"
-#include "tests/app/ShellTest.h"
+#include "tests/support/ShellTest.h"
 #include "tests/support/Files.h"
 #include "webview/UserAgent.h"
 #include "webview/UserAgentManager.h"

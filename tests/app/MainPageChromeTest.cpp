@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/FocusManager.h"
-#include "tests/app/ShellTest.h"
+#include "tests/support/ShellTest.h"
 
 namespace {
 

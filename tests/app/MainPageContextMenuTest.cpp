@@ -15,10 +15,10 @@
 #include "platform/system/DeviceInformation.h"
 #include "platform/ui/services/DataPackage.h"
 #include "platform/web/WebEngine.h"
-#include "tests/app/ShellTest.h"
+#include "tests/support/ShellTest.h"
 #include "webview/WebViewExtensions.h"
 #include "webview/WebViewMenu.h"
-#include "tests/webview/MenuEntries.h"
+#include "tests/support/MenuEntries.h"
 
 using namespace std::chrono_literals;
 using brivel::MainPage;

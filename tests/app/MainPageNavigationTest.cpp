@@ -22,7 +22,7 @@
 #include "platform/ui/flyouts/MenuFlyoutItem.h"
 #include "platform/ui/items/ValueBox.h"
 #include "platform/ui/markup/ResourceLoader.h"
-#include "tests/app/ShellTest.h"
+#include "tests/support/ShellTest.h"
 #include "webview/WebViewCore.h"
 
 using namespace std::chrono_literals;

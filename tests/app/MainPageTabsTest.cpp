@@ -22,7 +22,7 @@
 #include "platform/ui/views/CoreApplication.h"
 #include "platform/ui/views/StatusBar.h"
 #include "platform/ui/views/Window.h"
-#include "tests/app/ShellTest.h"
+#include "tests/support/ShellTest.h"
 #include "webview/WebViewCore.h"
 
 namespace {

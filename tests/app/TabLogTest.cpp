@@ -9,8 +9,8 @@
 
 #include "app/MainPage.h"
 #include "app/WebViewPivot.h"
-#include "tests/app/ShellTest.h"
-#include "tests/platform/core/LogCapture.h"
+#include "tests/support/ShellTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 

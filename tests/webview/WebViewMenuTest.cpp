@@ -12,7 +12,7 @@
 #include "platform/ui/markup/ResourceLoader.h"
 #include "platform/ui/services/InputPane.h"
 #include "tests/webview/MenuFixture.h"
-#include "tests/webview/MenuEntries.h"
+#include "tests/support/MenuEntries.h"
 
 using namespace platform::ui;
 using namespace std::chrono_literals;

@@ -8,7 +8,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/EventLog.h"
-#include "tests/platform/core/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 using platform::core::EventLog;
 using brivel::testing::LogCapture;

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "platform/net/Certificate.h"
-#include "tests/platform/net/TestCertificate.h"
+#include "tests/support/TestCertificate.h"
 
 using brivel::testing::CertificateFields;
 using brivel::testing::KeyKind;

@@ -15,7 +15,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/net/HttpClient.h"
-#include "tests/platform/net/TestCertificate.h"
+#include "tests/support/TestCertificate.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/LoopbackServer.h"
 

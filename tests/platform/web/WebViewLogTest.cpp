@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/web/WebView.h"
-#include "tests/platform/core/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/HeadlessTest.h"
 
 using namespace platform::web;

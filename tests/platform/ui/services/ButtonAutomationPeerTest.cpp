@@ -5,7 +5,7 @@
 #include "platform/ui/FrameworkElement.h"
 #include "platform/ui/KeyboardAccelerator.h"
 #include "platform/ui/services/ButtonAutomationPeer.h"
-#include "tests/platform/ui/services/UiServicesTest.h"
+#include "tests/support/UiServicesTest.h"
 
 using namespace platform::core;
 using namespace platform::ui;

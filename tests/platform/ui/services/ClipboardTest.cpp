@@ -9,7 +9,7 @@
 #include "platform/core/Text.h"
 #include "platform/storage/StorageFile.h"
 #include "platform/ui/services/Clipboard.h"
-#include "tests/platform/ui/services/UiServicesTest.h"
+#include "tests/support/UiServicesTest.h"
 
 using namespace platform::core;
 using namespace platform::ui;

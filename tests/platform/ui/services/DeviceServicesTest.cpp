@@ -6,7 +6,7 @@
 #include "platform/system/LimitedAccessFeatures.h"
 #include "platform/system/VibrationDevice.h"
 #include "platform/ui/services/InputInjector.h"
-#include "tests/platform/ui/services/UiServicesTest.h"
+#include "tests/support/UiServicesTest.h"
 
 using namespace platform::core;
 using namespace std::chrono_literals;

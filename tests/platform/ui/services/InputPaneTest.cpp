@@ -5,7 +5,7 @@
 
 #include "platform/core/ThreadPool.h"
 #include "platform/ui/services/InputPane.h"
-#include "tests/platform/ui/services/UiServicesTest.h"
+#include "tests/support/UiServicesTest.h"
 
 using namespace platform::core;
 using platform::headless::HeadlessUiServices;

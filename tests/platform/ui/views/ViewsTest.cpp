@@ -15,7 +15,7 @@
 #include "platform/ui/views/SystemNavigationManager.h"
 #include "platform/ui/views/UIViewSettings.h"
 #include "platform/ui/views/Window.h"
-#include "tests/platform/ui/views/ViewsFixture.h"
+#include "tests/support/ViewsFixture.h"
 
 using namespace platform::ui;
 using platform::core::HResultError;

@@ -7,7 +7,7 @@
 #include "platform/ui/views/ApplicationView.h"
 #include "platform/ui/views/CoreWindow.h"
 #include "platform/ui/views/Window.h"
-#include "tests/platform/ui/views/ViewsFixture.h"
+#include "tests/support/ViewsFixture.h"
 
 using namespace platform::ui;
 using platform::core::HResultError;

@@ -1,1 +1,0 @@
-target_sources(tessaline PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ApiResources.cpp)

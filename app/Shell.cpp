@@ -1,2 +1,0 @@
-// The shell's components are listed in the *.cmake files beside this one.
-namespace brivel {}

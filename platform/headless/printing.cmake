@@ -1,1 +1,0 @@
-target_sources(brivel_headless PRIVATE ${CMAKE_CURRENT_LIST_DIR}/HeadlessPrinting.cpp)

@@ -1,1 +1,0 @@
-target_sources(brivel_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/WebView.cpp)

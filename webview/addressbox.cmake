@@ -1,1 +1,0 @@
-target_sources(brivel_webview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/AddressTextBox.cpp)
