@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Color.h"
 #include "platform/storage/ApplicationDataContainer.h"
-#include "platform/ui/Color.h"
-#include "webview/SearchEngines.h"
 #include "platform/ui/FrameworkElement.h"
+#include "webview/SearchEngines.h"
 
 namespace brivel::settings {
 

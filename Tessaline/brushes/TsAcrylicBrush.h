@@ -11,9 +11,9 @@
 #include "platform/composition/CompositionBrush.h"
 #include "platform/composition/Compositor.h"
 #include "platform/core/Async.h"
+#include "platform/core/Color.h"
 #include "platform/core/Event.h"
 #include "platform/system/UISettings.h"
-#include "platform/ui/Color.h"
 #include "platform/ui/views/CoreWindow.h"
 #include "platform/ui/views/XamlCompositionBrushBase.h"
 

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "platform/core/Backend.h"
+#include "platform/core/BackendSlot.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Errors.h"
-#include "platform/system/BackendSlot.h"
 #include "platform/ui/views/CoreApplication.h"
 
 namespace platform::app {
@@ -35,7 +35,7 @@ struct DeferralState {
 
 namespace {
 
-system::BackendSlot<ApplicationBackend> installed;
+core::BackendSlot<ApplicationBackend> installed;
 
 std::mutex currentMutex;
 std::shared_ptr<Application> current;

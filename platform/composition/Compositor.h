@@ -9,7 +9,7 @@
 #include "platform/composition/CompositionEffectFactory.h"
 #include "platform/composition/CompositionObject.h"
 #include "platform/composition/GraphicsEffect.h"
-#include "platform/ui/Color.h"
+#include "platform/core/Color.h"
 
 namespace platform::composition {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/PrintDocument.h"
-#include "platform/system/PrintManager.h"
+#include "platform/ui/printing/PrintDocument.h"
+#include "platform/ui/printing/PrintManager.h"
 
 namespace platform::headless {
 

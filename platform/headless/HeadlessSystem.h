@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "platform/core/Clock.h"
+#include "platform/core/Color.h"
 #include "platform/system/NetworkInformation.h"
 #include "platform/system/PowerManager.h"
 #include "platform/system/ToastView.h"
 #include "platform/system/UISettings.h"
-#include "platform/ui/Color.h"
 
 namespace platform::headless {
 

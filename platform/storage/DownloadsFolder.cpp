@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "platform/app/Package.h"
+#include "platform/core/BackendSlot.h"
 #include "platform/core/Errors.h"
 #include "platform/storage/FileSystemDetail.h"
 #include "platform/storage/StorageFolder.h"
 #include "platform/storage/StorageLibrary.h"
-#include "platform/system/BackendSlot.h"
 
 namespace platform::storage {
 
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constinit system::BackendSlot<DownloadsFolderBackend> installed;
+constinit core::BackendSlot<DownloadsFolderBackend> installed;
 
 constexpr std::string_view DownloadsKey = "XDG_DOWNLOAD_DIR";
 constexpr std::string_view DownloadsName = "Downloads";

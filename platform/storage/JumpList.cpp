@@ -1,13 +1,13 @@
 #include "platform/storage/JumpList.h"
 
+#include "platform/core/BackendSlot.h"
 #include "platform/core/Errors.h"
-#include "platform/system/BackendSlot.h"
 
 namespace platform::storage {
 
 namespace {
 
-system::BackendSlot<JumpListBackend> installed;
+core::BackendSlot<JumpListBackend> installed;
 
 template <class T>
 core::IAsyncOperation<T> NoBackend() {

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/core/BackendSlot.h"
 #include "platform/core/Errors.h"
 #include "platform/storage/DownloadsFolder.h"
 #include "platform/storage/FileSystemDetail.h"
 #include "platform/storage/StorageLibrary.h"
-#include "platform/system/BackendSlot.h"
 #include "platform/ui/views/CoreApplication.h"
 
 namespace platform::storage {
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constinit system::BackendSlot<PickerBackend> installed;
+constinit core::BackendSlot<PickerBackend> installed;
 
 constexpr std::size_t MaxNameBytes = 255;
 

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/core/BackendSlot.h"
 #include "platform/core/Errors.h"
 #include "platform/storage/FileSystemDetail.h"
-#include "platform/system/BackendSlot.h"
 
 namespace platform::storage {
 
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constinit system::BackendSlot<StorageLibraryBackend> installed;
+constinit core::BackendSlot<StorageLibraryBackend> installed;
 
 struct LibraryNames {
     std::string_view name;

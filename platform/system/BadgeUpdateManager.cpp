@@ -1,12 +1,12 @@
 #include "platform/system/BadgeUpdateManager.h"
 
+#include "platform/core/BackendSlot.h"
 #include "platform/core/Errors.h"
-#include "platform/system/BackendSlot.h"
 
 namespace platform::system {
 
 namespace {
-constinit BackendSlot<BadgeBackend> installed;
+constinit core::BackendSlot<BadgeBackend> installed;
 }
 
 void InstallBadgeBackend(std::shared_ptr<BadgeBackend> backend) noexcept { installed.Install(std::move(backend)); }

@@ -3,12 +3,12 @@
 #include "platform/app/ActivatedEventArgs.h"
 #include "platform/app/Application.h"
 #include "platform/app/Package.h"
-#include "platform/system/BackendSlot.h"
+#include "platform/core/BackendSlot.h"
 
 namespace platform::system {
 
 namespace {
-constinit BackendSlot<LauncherBackend> installed;
+constinit core::BackendSlot<LauncherBackend> installed;
 
 // The package's own addresses are the running application's: it is activated by them at once,
 // never through the desktop, which may not know the program or would start another process of it.

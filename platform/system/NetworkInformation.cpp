@@ -1,11 +1,11 @@
 #include "platform/system/NetworkInformation.h"
 
-#include "platform/system/BackendSlot.h"
+#include "platform/core/BackendSlot.h"
 
 namespace platform::system {
 
 namespace {
-constinit BackendSlot<NetworkBackend> installed;
+constinit core::BackendSlot<NetworkBackend> installed;
 }
 
 void InstallNetworkBackend(std::shared_ptr<NetworkBackend> backend) noexcept { installed.Install(std::move(backend)); }

@@ -1,11 +1,11 @@
 #include "platform/system/PowerManager.h"
 
-#include "platform/system/BackendSlot.h"
+#include "platform/core/BackendSlot.h"
 
 namespace platform::system {
 
 namespace {
-constinit BackendSlot<PowerBackend> installed;
+constinit core::BackendSlot<PowerBackend> installed;
 }
 
 void InstallPowerBackend(std::shared_ptr<PowerBackend> backend) noexcept { installed.Install(std::move(backend)); }

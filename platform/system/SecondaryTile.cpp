@@ -12,12 +12,12 @@
 #include <sstream>
 
 #include "platform/app/Package.h"
+#include "platform/core/BackendSlot.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Text.h"
 #include "platform/core/ThreadPool.h"
 #include "platform/storage/FileSystemDetail.h"
 #include "platform/storage/StorageFile.h"
-#include "platform/system/BackendSlot.h"
 
 namespace platform::system {
 
@@ -28,7 +28,7 @@ using TileList = std::vector<std::shared_ptr<SecondaryTile>>;
 
 namespace {
 
-constinit BackendSlot<TileBackend> installed;
+constinit core::BackendSlot<TileBackend> installed;
 
 constexpr std::string_view EntryPrefix = "brivel.browser.tile-";
 constexpr std::string_view EntrySuffix = ".desktop";

@@ -3,15 +3,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/BackendSlot.h"
 #include "platform/core/PerView.h"
 #include "platform/core/ThreadPool.h"
-#include "platform/system/BackendSlot.h"
 
 namespace platform::system {
 
 namespace {
 
-constinit system::BackendSlot<MediaControlsBackend> installed;
+constinit core::BackendSlot<MediaControlsBackend> installed;
 
 core::PerView<SystemMediaTransportControls, core::CoreDispatcher> viewControls;
 

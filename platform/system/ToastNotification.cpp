@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/BackendSlot.h"
 #include "platform/core/EventLog.h"
-#include "platform/system/BackendSlot.h"
 #include "platform/system/ToastView.h"
 
 namespace platform::system {
 
 namespace {
-constinit BackendSlot<ToastBackend> installed;
+constinit core::BackendSlot<ToastBackend> installed;
 }
 
 void InstallToastBackend(std::shared_ptr<ToastBackend> backend) noexcept { installed.Install(std::move(backend)); }

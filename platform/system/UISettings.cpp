@@ -1,11 +1,11 @@
 #include "platform/system/UISettings.h"
 
-#include "platform/system/BackendSlot.h"
+#include "platform/core/BackendSlot.h"
 
 namespace platform::system {
 
 namespace {
-constinit BackendSlot<UISettingsBackend> installed;
+constinit core::BackendSlot<UISettingsBackend> installed;
 }
 
 void InstallUISettingsBackend(std::shared_ptr<UISettingsBackend> backend) noexcept {

@@ -2,8 +2,8 @@
 // The system's look: its colours (theme and accent) and whether transparency effects are on.
 #include <memory>
 
+#include "platform/core/Color.h"
 #include "platform/core/Event.h"
-#include "platform/ui/Color.h"
 
 namespace platform::system {
 

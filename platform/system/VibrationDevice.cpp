@@ -1,11 +1,11 @@
 #include "platform/system/VibrationDevice.h"
 
-#include "platform/system/BackendSlot.h"
+#include "platform/core/BackendSlot.h"
 
 namespace platform::system {
 
 namespace {
-constinit BackendSlot<VibrationBackend> installed;
+constinit core::BackendSlot<VibrationBackend> installed;
 }
 
 void InstallVibrationBackend(std::shared_ptr<VibrationBackend> backend) noexcept {

@@ -2,7 +2,7 @@
 // Brushes paint backgrounds and text: a solid colour, or a composition brush (acrylic).
 #include <memory>
 
-#include "platform/ui/Color.h"
+#include "platform/core/Color.h"
 #include "platform/ui/DependencyObject.h"
 
 namespace platform::ui {

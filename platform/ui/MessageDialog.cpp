@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/core/BackendSlot.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/EventLog.h"
-#include "platform/system/BackendSlot.h"
 
 namespace platform::ui {
 
 namespace {
-constinit system::BackendSlot<MessageDialogBackend> installed;
+constinit core::BackendSlot<MessageDialogBackend> installed;
 }
 
 void InstallMessageDialogBackend(std::shared_ptr<MessageDialogBackend> backend) noexcept {

@@ -7,16 +7,16 @@
 #include <utility>
 
 #include "platform/app/Package.h"
+#include "platform/core/BackendSlot.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Errors.h"
 #include "platform/core/EventLog.h"
-#include "platform/system/BackendSlot.h"
 
 namespace platform::web {
 
 namespace {
-system::BackendSlot<WebEngineFactory>& FactorySlot() {
-    static system::BackendSlot<WebEngineFactory> slot;
+core::BackendSlot<WebEngineFactory>& FactorySlot() {
+    static core::BackendSlot<WebEngineFactory> slot;
     return slot;
 }
 

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "platform/core/ApiInformation.h"
+#include "platform/core/Color.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ThreadPool.h"
 #include "platform/core/Uri.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/system/NetworkInformation.h"
-#include "platform/ui/Color.h"
 #include "platform/web/UrlMonikerSession.h"
 #include "platform/web/WebView.h"
 #include "tests/support/Files.h"

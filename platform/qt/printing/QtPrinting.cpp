@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/core/ThreadPool.h"
-#include "platform/system/PrintDocument.h"
 #include "platform/qt/web/WebViewWidget.h"
+#include "platform/ui/printing/PrintDocument.h"
 #include "platform/ui/views/CoreApplication.h"
 #include "platform/web/WebView.h"
 

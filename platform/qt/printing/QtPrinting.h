@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/system/PrintManager.h"
+#include "platform/ui/printing/PrintManager.h"
 
 class QPrinter;
 class QWidget;

@@ -2,14 +2,14 @@
 
 #include <mutex>
 
+#include "platform/core/BackendSlot.h"
 #include "platform/core/EventLog.h"
-#include "platform/system/BackendSlot.h"
 
 namespace platform::ui {
 
 namespace {
 
-constinit system::BackendSlot<ContentDialogBackend> installed;
+constinit core::BackendSlot<ContentDialogBackend> installed;
 
 // The platform shows one content dialog at a time, whichever view asks.
 struct OpenSlot {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/Color.h"
+#include "platform/core/Color.h"
 #include "platform/ui/DependencyObject.h"
 #include "platform/ui/FrameworkElement.h"
 

@@ -1,11 +1,11 @@
 #include "platform/ui/services/Clipboard.h"
 
-#include "platform/system/BackendSlot.h"
+#include "platform/core/BackendSlot.h"
 
 namespace platform::ui {
 
 namespace {
-constinit system::BackendSlot<ClipboardBackend> installed;
+constinit core::BackendSlot<ClipboardBackend> installed;
 }
 
 void InstallClipboardBackend(std::shared_ptr<ClipboardBackend> backend) noexcept {

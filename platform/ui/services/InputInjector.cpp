@@ -1,11 +1,11 @@
 #include "platform/ui/services/InputInjector.h"
 
-#include "platform/system/BackendSlot.h"
+#include "platform/core/BackendSlot.h"
 
 namespace platform::ui {
 
 namespace {
-constinit system::BackendSlot<InputInjectionBackend> installed;
+constinit core::BackendSlot<InputInjectionBackend> installed;
 }
 
 void InstallInputInjectionBackend(std::shared_ptr<InputInjectionBackend> backend) noexcept {

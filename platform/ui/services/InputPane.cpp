@@ -3,14 +3,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/BackendSlot.h"
 #include "platform/core/PerView.h"
-#include "platform/system/BackendSlot.h"
 
 namespace platform::ui {
 
 namespace {
 
-constinit system::BackendSlot<InputPaneBackend> installed;
+constinit core::BackendSlot<InputPaneBackend> installed;
 
 core::PerView<InputPane, core::CoreDispatcher> panes;
 

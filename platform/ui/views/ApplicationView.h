@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/core/Async.h"
+#include "platform/core/Color.h"
 #include "platform/core/Event.h"
-#include "platform/ui/Color.h"
 #include "platform/ui/Input.h"
 
 namespace platform::ui {

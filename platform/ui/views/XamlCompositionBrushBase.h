@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "platform/composition/CompositionBrush.h"
+#include "platform/core/Color.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Brush.h"
-#include "platform/ui/Color.h"
 
 namespace platform::ui {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/HeadlessPrinting.h"
-#include "platform/system/PrintDocument.h"
-#include "platform/system/PrintManager.h"
 #include "platform/core/ThreadPool.h"
+#include "platform/headless/HeadlessPrinting.h"
+#include "platform/ui/printing/PrintDocument.h"
+#include "platform/ui/printing/PrintManager.h"
 #include "platform/web/WebView.h"
 #include "tests/support/HeadlessTest.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // The print system of a view: the program answers PrintTaskRequested with a task whose source is
 // the document to print; the backend shows the print UI, lays the document out and reports how
-// the task ended.
+// the task ended. Built beside the element tree, whose elements it prints; the types keep the
+// system's namespace.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/system/PrintDocument.h"
+#include "platform/ui/printing/PrintDocument.h"
 
 #include <utility>
 

@@ -1,19 +1,19 @@
-#include "platform/system/PrintManager.h"
+#include "platform/ui/printing/PrintManager.h"
 
 #include <utility>
 #include <vector>
 
+#include "platform/core/BackendSlot.h"
 #include "platform/core/Errors.h"
 #include "platform/core/PerView.h"
-#include "platform/system/BackendSlot.h"
 #include "platform/ui/views/CoreApplication.h"
 
 namespace platform::system {
 
 namespace {
 
-system::BackendSlot<PrintBackend>& Slot() {
-    static system::BackendSlot<PrintBackend> slot;
+core::BackendSlot<PrintBackend>& Slot() {
+    static core::BackendSlot<PrintBackend> slot;
     return slot;
 }
 

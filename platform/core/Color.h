@@ -1,5 +1,6 @@
 #pragma once
-// A colour with its alpha, 8 bits per channel.
+// A colour with its alpha, 8 bits per channel. The element tree's type, kept in core so that every
+// layer (composition, system settings) can use it.
 #include <cstdint>
 
 namespace platform::ui {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
-#include "platform/system/PrintManager.h"
+#include "platform/ui/printing/PrintManager.h"
 
 namespace platform::ui {
 class UIElement;

@@ -9,7 +9,7 @@
 
 #include "platform/core/Errors.h"
 
-namespace platform::system {
+namespace platform::core {
 
 template <class Backend>
 class BackendSlot {
@@ -42,7 +42,7 @@ public:
     std::shared_ptr<Backend> Require(std::string_view service) const {
         auto backend = Get();
         if (!backend)
-            throw core::HResultError(core::E_IllegalMethodCall, std::string(service) + ": no backend is installed");
+            throw HResultError(E_IllegalMethodCall, std::string(service) + ": no backend is installed");
         return backend;
     }
 
@@ -53,4 +53,4 @@ private:
     std::shared_ptr<Backend> slot_;
 };
 
-}  // namespace platform::system
+}  // namespace platform::core
