@@ -3,6 +3,7 @@
 // large areas. The backend reports both per view and says when they change.
 #include <memory>
 
+#include "platform/core/CurrentView.h"
 #include "platform/core/Event.h"
 
 namespace platform::composition {
@@ -11,6 +12,8 @@ class CompositionCapabilities {
 public:
     // The current view's; throws HResultError(E_IllegalMethodCall) on a thread without a view.
     static std::shared_ptr<CompositionCapabilities> GetForCurrentView();
+    // The view's own, made at its first request and kept while the view lives.
+    static std::shared_ptr<CompositionCapabilities> ForView(const std::shared_ptr<core::ViewKey>& view);
 
     bool AreEffectsSupported() const noexcept { return supported_; }
     bool AreEffectsFast() const noexcept { return fast_; }

@@ -11,8 +11,8 @@
 #include "platform/composition/CompositionBrush.h"
 #include "platform/core/Async.h"
 #include "platform/core/Event.h"
+#include "platform/core/Geometry.h"
 #include "platform/core/Uri.h"
-#include "platform/ui/Input.h"
 
 namespace platform::composition {
 

@@ -98,9 +98,9 @@ void ApplicationData::Configure(const ApplicationDataPaths& requested) {
     if (requested.localFolder.empty() || requested.temporaryFolder.empty() || requested.settingsFile.empty())
         throw HResultError(core::E_InvalidArg,
                            "ApplicationData needs a local folder, a temporary folder and a settings file");
-    ApplicationDataPaths paths{detail::NormalizedAbsolute(requested.localFolder),
-                               detail::NormalizedAbsolute(requested.temporaryFolder),
-                               detail::NormalizedAbsolute(requested.settingsFile)};
+    ApplicationDataPaths paths{core::NormalizedAbsolute(requested.localFolder),
+                               core::NormalizedAbsolute(requested.temporaryFolder),
+                               core::NormalizedAbsolute(requested.settingsFile)};
     if (!paths.settingsFile.has_filename())
         throw HResultError(core::E_InvalidArg, "the settings file '" + paths.settingsFile.string() + "' is a folder");
     // Built outside the lock: it reads the settings file.

@@ -4,9 +4,9 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/app/Package.h"
 #include "platform/core/BackendSlot.h"
 #include "platform/core/Errors.h"
+#include "platform/core/PackageIdentity.h"
 #include "platform/storage/FileSystemDetail.h"
 #include "platform/storage/StorageFolder.h"
 #include "platform/storage/StorageLibrary.h"

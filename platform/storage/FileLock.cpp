@@ -27,7 +27,7 @@ bool FileLock::IsLockFileName(std::string_view name) noexcept {
 }
 
 FileLock FileLock::Acquire(const fs::path& requested, std::chrono::milliseconds timeout) {
-    const fs::path file = detail::NormalizedAbsolute(requested);
+    const fs::path file = core::NormalizedAbsolute(requested);
     const fs::path lockFile = LockFileOf(file);
     // Never follows a link: the lock file is the program's own, in a folder of its own.
     const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

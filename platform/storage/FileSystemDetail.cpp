@@ -47,15 +47,6 @@ void ThrowError(core::HResult code, std::string_view what, const fs::path& path)
     throw HResultError(code, std::string(what) + " '" + path.string() + "'");
 }
 
-fs::path NormalizedAbsolute(const fs::path& path) {
-    std::error_code ec;
-    fs::path result = fs::absolute(path, ec);
-    if (ec) result = path;
-    result = result.lexically_normal();
-    if (!result.has_filename() && result.has_relative_path()) result = result.parent_path();
-    return result;
-}
-
 void CheckItemName(std::string_view name) {
     const auto reject = [&](std::string_view why) {
         throw HResultError(core::E_InvalidArg,

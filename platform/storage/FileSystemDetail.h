@@ -17,6 +17,7 @@
 
 #include "platform/core/Async.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Paths.h"
 #include "platform/core/ThreadPool.h"
 
 namespace platform::storage::detail {
@@ -27,9 +28,6 @@ namespace platform::storage::detail {
 core::HResult CodeOfErrno(int error) noexcept;
 [[noreturn]] void ThrowErrno(int error, std::string_view what, const std::filesystem::path& path);
 [[noreturn]] void ThrowError(core::HResult code, std::string_view what, const std::filesystem::path& path);
-
-// `path` made absolute and lexically normal, without a trailing separator.
-std::filesystem::path NormalizedAbsolute(const std::filesystem::path& path);
 
 // Throws HResultError(E_InvalidArg) unless `name` is one path segment: not empty, not "." or
 // "..", no "/", "\" or NUL, valid UTF-8, at most 255 bytes.

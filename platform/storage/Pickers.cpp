@@ -11,7 +11,6 @@
 #include "platform/storage/DownloadsFolder.h"
 #include "platform/storage/FileSystemDetail.h"
 #include "platform/storage/StorageLibrary.h"
-#include "platform/ui/views/CoreApplication.h"
 
 namespace platform::storage {
 
@@ -175,7 +174,7 @@ core::IAsyncOperation<std::shared_ptr<StorageFile>> FileSavePicker::PickSaveFile
     auto backend = installed.Get();
     if (!backend) return core::MakeCompletedOperation<std::shared_ptr<StorageFile>>(nullptr);
     FileSavePickerRequest request = Request();
-    request.View = ui::CoreApplication::GetCurrentView();
+    request.View = core::CurrentViewKey();
     return Pick(std::move(request), std::move(backend));
 }
 

@@ -12,11 +12,8 @@
 #include <vector>
 
 #include "platform/core/Async.h"
+#include "platform/core/CurrentView.h"
 #include "platform/storage/StorageFile.h"
-
-namespace platform::ui {
-class CoreApplicationView;
-}
 
 namespace platform::storage {
 
@@ -71,7 +68,7 @@ private:
 // What the backend shows.
 struct FileSavePickerRequest {
     // The view whose window the dialog is modal to; null when the picker was used off a view.
-    std::shared_ptr<ui::CoreApplicationView> View;
+    std::shared_ptr<core::ViewKey> View;
     PickerLocationId SuggestedStartLocation = PickerLocationId::DocumentsLibrary;
     // The location's folder; empty when it could not be found.
     std::filesystem::path StartFolder;

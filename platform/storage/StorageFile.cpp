@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/app/Package.h"
+#include "platform/core/PackageIdentity.h"
 #include "platform/core/Text.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/storage/FileSystemDetail.h"
@@ -124,7 +124,7 @@ ResolvedAddress ResolveApplicationUri(const core::Uri& uri) {
 
     ResolvedAddress resolved;
     if (package) {
-        resolved.root = app::Package::Current().InstalledPath();
+        resolved.root = app::PackageInstalledPath();
     } else {
         if (segments.empty()) Invalid(uri, "no folder");
         const std::string folder = core::ToLower(segments.front());
@@ -155,7 +155,7 @@ bool IsWithin(const fs::path& path, const fs::path& root) {
 
 }  // namespace
 
-StorageFile::StorageFile(fs::path path) : path_(detail::NormalizedAbsolute(path)) {}
+StorageFile::StorageFile(fs::path path) : path_(core::NormalizedAbsolute(path)) {}
 
 std::string StorageFile::Name() const { return path_.filename().string(); }
 std::string StorageFile::Path() const { return path_.string(); }

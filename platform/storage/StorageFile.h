@@ -23,7 +23,7 @@ public:
     static core::IAsyncOperation<StorageFile> GetFileFromPathAsync(std::string path);
     // The file an application address names:
     //   ms-appx:///path (or ms-appx://brivel.browser/path, or ms-appx-web://...) -> the
-    //     package content folder (Package::InstalledPath()),
+    //     package content folder (app::PackageInstalledPath()),
     //   ms-appdata:///local/path -> ApplicationData's local folder,
     //   ms-appdata:///temp/path  -> ApplicationData's temporary folder.
     // Query and fragment are ignored. An address whose path would leave its folder (a ".."

@@ -93,7 +93,7 @@ Listing List(const fs::path& folder) {
 
 }  // namespace
 
-StorageFolder::StorageFolder(fs::path path) : path_(detail::NormalizedAbsolute(path)) {}
+StorageFolder::StorageFolder(fs::path path) : path_(core::NormalizedAbsolute(path)) {}
 
 IAsyncOperation<StorageFolder> StorageFolder::GetFolderFromPathAsync(std::string path) {
     const fs::path folder(path);

@@ -143,7 +143,7 @@ void UninstallStorageLibraryBackend(const std::shared_ptr<StorageLibraryBackend>
 }
 
 StorageLibrary::StorageLibrary(KnownLibraryId library, fs::path folder)
-    : library_(library), folder_(detail::NormalizedAbsolute(folder)) {
+    : library_(library), folder_(core::NormalizedAbsolute(folder)) {
     std::error_code error;
     if (fs::is_directory(folder_, error)) folders_.emplace_back(folder_);
 }

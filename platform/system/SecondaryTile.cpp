@@ -11,9 +11,9 @@
 #include <map>
 #include <sstream>
 
-#include "platform/app/Package.h"
 #include "platform/core/BackendSlot.h"
 #include "platform/core/Errors.h"
+#include "platform/core/PackageIdentity.h"
 #include "platform/core/Text.h"
 #include "platform/core/ThreadPool.h"
 #include "platform/storage/FileSystemDetail.h"

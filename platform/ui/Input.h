@@ -1,32 +1,15 @@
 #pragma once
-// Input as elements receive it: points, keys, pointer buttons and the routed event arguments.
+// Input as elements receive it: keys, pointer buttons and the routed event arguments (points,
+// sizes and rectangles: platform/core/Geometry.h).
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "platform/core/Geometry.h"
+
 namespace platform::ui {
 
 class UIElement;
-
-struct Point {
-    double X = 0;
-    double Y = 0;
-    friend constexpr bool operator==(const Point&, const Point&) = default;
-};
-
-struct Size {
-    double Width = 0;
-    double Height = 0;
-    friend constexpr bool operator==(const Size&, const Size&) = default;
-};
-
-struct Rect {
-    double X = 0;
-    double Y = 0;
-    double Width = 0;
-    double Height = 0;
-    friend constexpr bool operator==(const Rect&, const Rect&) = default;
-};
 
 // The platform's virtual-key codes (the values page scripts and accelerators use).
 enum class VirtualKey : std::int32_t {

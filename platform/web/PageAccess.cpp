@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/app/Package.h"
+#include "platform/core/PackageIdentity.h"
 #include "platform/core/Text.h"
 
 namespace platform::web {

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/app/Package.h"
 #include "platform/core/BackendSlot.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Errors.h"
 #include "platform/core/EventLog.h"
+#include "platform/core/PackageIdentity.h"
 
 namespace platform::web {
 

@@ -47,7 +47,7 @@ QString StartFolderOf(const fs::path& folder) {
 }
 
 void ShowSaveDialog(const storage::FileSavePickerRequest& request, const Answer& answer) {
-    QWidget* parent = WindowOfView(request.View);
+    QWidget* parent = WindowOfView(std::dynamic_pointer_cast<ui::CoreApplicationView>(request.View));
     if (!parent) parent = QApplication::activeWindow();
     auto* dialog = CreateSaveDialog(request, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/app/Package.h"
+#include "platform/core/PackageIdentity.h"
 #include "platform/core/Uri.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/markup/KnownTypes.h"
@@ -1129,7 +1129,7 @@ std::string MarkupLoader::ResolvePath(std::string_view path) {
         if (path.starts_with(scheme)) {
             std::string relative = core::Uri::UnescapeComponent(path.substr(scheme.size()));
             if (const auto end = relative.find_first_of("?#"); end != std::string::npos) relative.erase(end);
-            return app::Package::Current().InstalledPath() + "/" + relative;
+            return app::PackageInstalledPath() + "/" + relative;
         }
     }
     return std::string(path);

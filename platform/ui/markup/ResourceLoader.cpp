@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/app/Package.h"
 #include "platform/core/EventLog.h"
+#include "platform/core/PackageIdentity.h"
 
 namespace platform::ui {
 
@@ -45,7 +45,7 @@ std::shared_ptr<ResourceLoader> Shared(std::string_view name) {
     static auto* loaders = new std::map<std::string, std::shared_ptr<ResourceLoader>, std::less<>>();
     std::lock_guard lock(mutex);
     if (const auto found = loaders->find(name); found != loaders->end()) return found->second;
-    auto loader = std::make_shared<ResourceLoader>(app::Package::Current().InstalledPath(),
+    auto loader = std::make_shared<ResourceLoader>(app::PackageInstalledPath(),
                                                    ResourceLoader::LanguageFromEnvironment(), std::string(name));
     loaders->emplace(std::string(name), loader);
     return loader;

@@ -31,6 +31,17 @@ Registry& TheRegistry() {
     return *registry;
 }
 
+// Tells the layers under the element tree which view is current.
+class CurrentViews final : public core::ViewRegistry {
+public:
+    std::shared_ptr<core::ViewKey> CurrentView() override { return CoreApplication::GetCurrentView(); }
+};
+
+const std::shared_ptr<core::ViewRegistry>& TheCurrentViews() {
+    static const auto* views = new std::shared_ptr<core::ViewRegistry>(std::make_shared<CurrentViews>());
+    return *views;
+}
+
 ViewPtr OpenView(const std::shared_ptr<ViewBackend>& backend, std::shared_ptr<core::CoreDispatcher> dispatcher,
                  bool isMain) {
     if (!dispatcher) throw core::HResultError(core::E_Fail, "the view backend gave no dispatcher");
@@ -87,7 +98,7 @@ ViewPtr CoreApplicationView::Create(std::shared_ptr<core::CoreDispatcher> dispat
     view->display_ = std::make_shared<ui::DisplayInformation>();
     view->viewSettings_ = std::make_shared<UIViewSettings>();
     view->statusBar_ = std::make_shared<ui::StatusBar>(weak);
-    view->capabilities_ = std::make_shared<composition::CompositionCapabilities>();
+    view->capabilities_ = composition::CompositionCapabilities::ForView(view);
     return view;
 }
 
@@ -190,7 +201,9 @@ void InstallViewBackend(std::shared_ptr<ViewBackend> backend) {
         registry.prelaunchEnabled = false;
     }
     previous.clear();
-    if (backend) OpenView(backend, backend->MainViewDispatcher(), true);
+    if (!backend) return;
+    core::InstallViewRegistry(TheCurrentViews());
+    OpenView(backend, backend->MainViewDispatcher(), true);
 }
 
 void UninstallViewBackend(const std::shared_ptr<ViewBackend>& expected) noexcept {
@@ -203,6 +216,7 @@ void UninstallViewBackend(const std::shared_ptr<ViewBackend>& expected) noexcept
         removed.swap(registry.backend);
         previous.swap(registry.views);
     }
+    core::UninstallViewRegistry(TheCurrentViews());
 }
 
 }  // namespace platform::ui

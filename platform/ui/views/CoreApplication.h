@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/CurrentView.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Event.h"
 
@@ -58,7 +59,8 @@ private:
     bool visible_ = true;
 };
 
-class CoreApplicationView : public std::enable_shared_from_this<CoreApplicationView> {
+// The layers under the element tree know a view by its key (core::CurrentViewKey).
+class CoreApplicationView : public core::ViewKey, public std::enable_shared_from_this<CoreApplicationView> {
 public:
     // Made by CoreApplication only.
     static ViewPtr Create(std::shared_ptr<core::CoreDispatcher> dispatcher, int id, bool isMain);
