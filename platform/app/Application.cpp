@@ -7,6 +7,7 @@
 #include "platform/core/BackendSlot.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Errors.h"
+#include "platform/system/Launcher.h"
 #include "platform/ui/views/CoreApplication.h"
 
 namespace platform::app {
@@ -63,6 +64,27 @@ void Settle(const std::shared_ptr<detail::SuspensionState>& state, bool raiseEnd
         ready = !state->raising && state->outstanding == 0;
     }
     if (ready) Finish(state);
+}
+
+core::IAsyncOperation<bool> ActivateRunning(core::Uri uri) {
+    auto delivery = Application::Activate(std::make_shared<ProtocolActivatedEventArgs>(std::move(uri)));
+    co_await delivery;
+    co_return true;
+}
+
+// The launcher's way to the running application for the package's own addresses.
+class RunningApplication final : public system::OwnSchemeActivation {
+public:
+    std::optional<core::IAsyncOperation<bool>> TryActivate(const core::Uri& uri) override {
+        if (!Application::Current()) return std::nullopt;
+        return ActivateRunning(uri);
+    }
+};
+
+const std::shared_ptr<system::OwnSchemeActivation>& TheRunningApplication() {
+    static const auto* running =
+        new std::shared_ptr<system::OwnSchemeActivation>(std::make_shared<RunningApplication>());
+    return *running;
 }
 
 }  // namespace
@@ -241,11 +263,17 @@ IAsyncAction Application::NotifySuspending() {
 }
 
 void InstallApplicationBackend(std::shared_ptr<ApplicationBackend> backend) noexcept {
+    const bool any = static_cast<bool>(backend);
     installed.Install(std::move(backend));
+    if (any)
+        system::InstallOwnSchemeActivation(TheRunningApplication());
+    else
+        system::UninstallOwnSchemeActivation(TheRunningApplication());
 }
 
 void UninstallApplicationBackend(const std::shared_ptr<ApplicationBackend>& expected) noexcept {
     installed.Uninstall(expected);
+    if (!installed.Get()) system::UninstallOwnSchemeActivation(TheRunningApplication());
 }
 
 }  // namespace platform::app

@@ -136,7 +136,8 @@ public:
     virtual void Exit() = 0;
 };
 
-// Process-wide; a null backend uninstalls.
+// Process-wide; a null backend uninstalls. While one is installed, the launcher hands addresses of
+// the package's own scheme to the running application (system::OwnSchemeActivation).
 void InstallApplicationBackend(std::shared_ptr<ApplicationBackend> backend) noexcept;
 void UninstallApplicationBackend(const std::shared_ptr<ApplicationBackend>& expected) noexcept;
 

@@ -1,9 +1,7 @@
 #include "platform/system/Launcher.h"
 
-#include "platform/app/ActivatedEventArgs.h"
-#include "platform/app/Application.h"
-#include "platform/app/Package.h"
 #include "platform/core/BackendSlot.h"
+#include "platform/core/PackageIdentity.h"
 
 namespace platform::system {
 
@@ -12,11 +10,7 @@ constinit core::BackendSlot<LauncherBackend> installed;
 
 // The package's own addresses are the running application's: it is activated by them at once,
 // never through the desktop, which may not know the program or would start another process of it.
-core::IAsyncOperation<bool> ActivateRunning(core::Uri uri) {
-    auto delivery = app::Application::Activate(std::make_shared<app::ProtocolActivatedEventArgs>(std::move(uri)));
-    co_await delivery;
-    co_return true;
-}
+constinit core::BackendSlot<OwnSchemeActivation> ownScheme;
 }  // namespace
 
 void InstallLauncherBackend(std::shared_ptr<LauncherBackend> backend) noexcept {
@@ -27,8 +21,18 @@ void UninstallLauncherBackend(const std::shared_ptr<LauncherBackend>& expected) 
     installed.Uninstall(expected);
 }
 
+void InstallOwnSchemeActivation(std::shared_ptr<OwnSchemeActivation> activation) noexcept {
+    ownScheme.Install(std::move(activation));
+}
+
+void UninstallOwnSchemeActivation(const std::shared_ptr<OwnSchemeActivation>& expected) noexcept {
+    ownScheme.Uninstall(expected);
+}
+
 core::IAsyncOperation<bool> Launcher::LaunchUriAsync(const core::Uri& uri) {
-    if (uri.SchemeName() == app::PackageProtocolScheme && app::Application::Current()) return ActivateRunning(uri);
+    if (uri.SchemeName() == app::PackageProtocolScheme)
+        if (const auto own = ownScheme.Get())
+            if (auto activated = own->TryActivate(uri)) return std::move(*activated);
     return installed.Require("Launcher")->LaunchUri(uri);
 }
 

@@ -2,6 +2,7 @@
 // Hands an address or a file to whatever the system opens it with.
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/core/Async.h"
 #include "platform/core/Uri.h"
@@ -19,6 +20,20 @@ public:
 // Process-wide; a null backend uninstalls.
 void InstallLauncherBackend(std::shared_ptr<LauncherBackend> backend) noexcept;
 void UninstallLauncherBackend(const std::shared_ptr<LauncherBackend>& expected) noexcept;
+
+// Where the addresses of the package's own scheme go while the program runs: to the running
+// application, never to the desktop. The application model (platform/app, a layer above this one)
+// installs it with its backend.
+class OwnSchemeActivation {
+public:
+    virtual ~OwnSchemeActivation() = default;
+    // The running application activated by `uri`, answering true once its hook has run; none when
+    // no application runs.
+    virtual std::optional<core::IAsyncOperation<bool>> TryActivate(const core::Uri& uri) = 0;
+};
+
+void InstallOwnSchemeActivation(std::shared_ptr<OwnSchemeActivation> activation) noexcept;
+void UninstallOwnSchemeActivation(const std::shared_ptr<OwnSchemeActivation>& expected) noexcept;
 
 class Launcher {
 public:
