@@ -36,7 +36,7 @@ struct DeferralState {
 
 namespace {
 
-core::BackendSlot<ApplicationBackend> installed;
+constinit core::BackendSlot<ApplicationBackend> installed;
 
 std::mutex currentMutex;
 std::shared_ptr<Application> current;

@@ -2,30 +2,29 @@
 
 #include <cstdio>
 
-#include "platform/core/Snapshot.h"
-
+#include "platform/core/BackendSlot.h"
 #include "platform/core/Errors.h"
 
 namespace platform::core {
 
 namespace {
-Snapshot<CoreBackend> installed;
+constinit BackendSlot<CoreBackend> installed;
 }  // namespace
 
-std::shared_ptr<CoreBackend> BackendPointer() noexcept { return installed.Load(); }
+std::shared_ptr<CoreBackend> BackendPointer() noexcept { return installed.Get(); }
 
 CoreBackend& Backend() {
     // Backends are installed for the life of a process (or of a test) and outlive the work they run.
-    CoreBackend* backend = installed.Load().get();
+    CoreBackend* backend = installed.Get().get();
     if (!backend) throw HResultError(E_IllegalMethodCall, "no platform backend is installed");
     return *backend;
 }
 
 bool HasBackend() noexcept { return static_cast<bool>(BackendPointer()); }
 
-void InstallBackend(std::shared_ptr<CoreBackend> backend) { installed.Store(std::move(backend)); }
+void InstallBackend(std::shared_ptr<CoreBackend> backend) noexcept { installed.Install(std::move(backend)); }
 
-void UninstallBackend() noexcept { installed.Store(nullptr); }
+void UninstallBackend(const std::shared_ptr<CoreBackend>& expected) noexcept { installed.Uninstall(expected); }
 
 Clock::time_point Clock::now() { return Backend().Now(); }
 DateTime UtcNow() { return Backend().UtcNow(); }

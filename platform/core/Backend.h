@@ -34,7 +34,9 @@ CoreBackend& Backend();
 bool HasBackend() noexcept;
 // The installed backend, kept alive for the caller (for threads that may outlive an install).
 std::shared_ptr<CoreBackend> BackendPointer() noexcept;
-void InstallBackend(std::shared_ptr<CoreBackend> backend);
-void UninstallBackend() noexcept;
+void InstallBackend(std::shared_ptr<CoreBackend> backend) noexcept;
+// Only while `expected` is the installed one (a backend that goes away must not uninstall its
+// successor).
+void UninstallBackend(const std::shared_ptr<CoreBackend>& expected) noexcept;
 
 }  // namespace platform::core

@@ -127,7 +127,8 @@ void HeadlessPlatform::Shutdown() {
         std::lock_guard lock(mutex_);
         timers_.clear();
     }
-    UninstallBackend();
+    // Also from the destructor, where the platform is no longer the installed backend.
+    UninstallBackend(weak_from_this().lock());
 }
 
 void HeadlessPlatform::WakeDispatcher(CoreDispatcher&) {

@@ -388,11 +388,11 @@ HeadlessWebEngine::HeadlessWebEngine() : network_(std::make_shared<Network>()) {
 
 std::shared_ptr<HeadlessWebEngine> HeadlessWebEngine::Install() {
     std::shared_ptr<HeadlessWebEngine> engine(new HeadlessWebEngine());
-    web::WebEngineFactory::Install(engine);
+    web::InstallWebEngineFactory(engine);
     return engine;
 }
 
-void HeadlessWebEngine::Uninstall() { web::WebEngineFactory::Uninstall(shared_from_this()); }
+void HeadlessWebEngine::Uninstall() { web::UninstallWebEngineFactory(shared_from_this()); }
 
 std::unique_ptr<web::WebEngine> HeadlessWebEngine::CreateEngine(WebView& view) {
     return std::make_unique<HeadlessPageEngine>(network_, view);

@@ -7,7 +7,7 @@ namespace platform::storage {
 
 namespace {
 
-core::BackendSlot<JumpListBackend> installed;
+constinit core::BackendSlot<JumpListBackend> installed;
 
 template <class T>
 core::IAsyncOperation<T> NoBackend() {

@@ -45,11 +45,11 @@ public:
     virtual ~WebEngineFactory() = default;
     // `view` outlives the engine (the view owns it).
     virtual std::unique_ptr<WebEngine> CreateEngine(WebView& view) = 0;
-
-    // A null factory uninstalls; views made without a factory show nothing.
-    static void Install(std::shared_ptr<WebEngineFactory> factory) noexcept;
-    static void Uninstall(const std::shared_ptr<WebEngineFactory>& expected) noexcept;
-    static std::shared_ptr<WebEngineFactory> Installed() noexcept;
 };
+
+// A null factory uninstalls; views made without a factory show nothing.
+void InstallWebEngineFactory(std::shared_ptr<WebEngineFactory> factory) noexcept;
+void UninstallWebEngineFactory(const std::shared_ptr<WebEngineFactory>& expected) noexcept;
+std::shared_ptr<WebEngineFactory> InstalledWebEngineFactory() noexcept;
 
 }  // namespace platform::web

@@ -15,10 +15,7 @@
 namespace platform::web {
 
 namespace {
-core::BackendSlot<WebEngineFactory>& FactorySlot() {
-    static core::BackendSlot<WebEngineFactory> slot;
-    return slot;
-}
+constinit core::BackendSlot<WebEngineFactory> installed;
 
 std::int64_t NextLogId() noexcept {
     static std::atomic<std::int64_t> next{1};
@@ -62,11 +59,13 @@ core::IAsyncOperation<std::string> Fail(core::HResult code, std::string message)
 }
 }  // namespace
 
-void WebEngineFactory::Install(std::shared_ptr<WebEngineFactory> factory) noexcept { FactorySlot().Install(std::move(factory)); }
-void WebEngineFactory::Uninstall(const std::shared_ptr<WebEngineFactory>& expected) noexcept {
-    FactorySlot().Uninstall(expected);
+void InstallWebEngineFactory(std::shared_ptr<WebEngineFactory> factory) noexcept {
+    installed.Install(std::move(factory));
 }
-std::shared_ptr<WebEngineFactory> WebEngineFactory::Installed() noexcept { return FactorySlot().Get(); }
+void UninstallWebEngineFactory(const std::shared_ptr<WebEngineFactory>& expected) noexcept {
+    installed.Uninstall(expected);
+}
+std::shared_ptr<WebEngineFactory> InstalledWebEngineFactory() noexcept { return installed.Get(); }
 
 std::string ToString(WebErrorStatus status) {
     switch (status) {
@@ -175,7 +174,7 @@ void WebViewPermissionRequest::Answer(WebViewPermissionState state) {
 WebView::WebView() : WebView(WebViewExecutionMode::SameThread) {}
 
 WebView::WebView(WebViewExecutionMode mode) : mode_(mode), logId_(NextLogId()) {
-    if (auto factory = WebEngineFactory::Installed()) engine_ = factory->CreateEngine(*this);
+    if (auto factory = InstalledWebEngineFactory()) engine_ = factory->CreateEngine(*this);
 }
 
 WebView::~WebView() = default;

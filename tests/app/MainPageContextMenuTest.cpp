@@ -15,10 +15,10 @@
 #include "platform/system/DeviceInformation.h"
 #include "platform/ui/services/DataPackage.h"
 #include "platform/web/WebEngine.h"
+#include "tests/support/MenuEntries.h"
 #include "tests/support/ShellTest.h"
 #include "webview/WebViewExtensions.h"
 #include "webview/WebViewMenu.h"
-#include "tests/support/MenuEntries.h"
 
 using namespace std::chrono_literals;
 using brivel::MainPage;
@@ -103,7 +103,7 @@ protected:
         RunUntilIdle();
     }
     void TearDown() override {
-        if (held) web::WebEngineFactory::Uninstall(held);
+        if (held) web::UninstallWebEngineFactory(held);
         platform::system::ResetDeviceFacts();
         ShellTest::TearDown();
     }
@@ -178,8 +178,8 @@ protected:
     }
     // Scripts are held from now on for the web views made from now on.
     void HoldScripts() {
-        held = std::make_shared<HeldScripts>(web::WebEngineFactory::Installed());
-        web::WebEngineFactory::Install(held);
+        held = std::make_shared<HeldScripts>(web::InstalledWebEngineFactory());
+        web::InstallWebEngineFactory(held);
     }
 
     std::shared_ptr<HeldScripts> held;
@@ -363,7 +363,7 @@ TEST_F(MainPageContextMenuTest, AClosedWindowDoesNothing) {
         EXPECT_FALSE(menu->IsOpen());
         EXPECT_FALSE(WebViewSelection::ReadFrom(*view));
         if (held) {
-            web::WebEngineFactory::Uninstall(held);
+            web::UninstallWebEngineFactory(held);
             held.reset();
         }
     }

@@ -65,7 +65,7 @@ void QtCoreBackend::Shutdown() {
         std::lock_guard lock(state_->mutex);
         state_->timers.clear();
     }
-    if (BackendPointer().get() == this) UninstallBackend();
+    UninstallBackend(shared_from_this());
 }
 
 std::shared_ptr<CoreDispatcher> QtCoreBackend::CreateViewDispatcher(std::string name) {

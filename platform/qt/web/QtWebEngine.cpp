@@ -848,7 +848,7 @@ void InstallQtWebEngine() {
             state.profile->setHttpUserAgent(Q(agent));
         web::UrlMonikerSession::Changed().Add([](const std::string& changed) { ApplyUserAgent(changed); });
     }
-    web::WebEngineFactory::Install(std::make_shared<QtWebEngineFactory>());
+    web::InstallWebEngineFactory(std::make_shared<QtWebEngineFactory>());
     static bool releaseConnected = false;
     if (!releaseConnected) {
         releaseConnected = true;

@@ -12,10 +12,7 @@ namespace platform::system {
 
 namespace {
 
-core::BackendSlot<PrintBackend>& Slot() {
-    static core::BackendSlot<PrintBackend> slot;
-    return slot;
-}
+constinit core::BackendSlot<PrintBackend> installed;
 
 core::PerView<PrintManager, ui::CoreApplicationView>& Managers() {
     static core::PerView<PrintManager, ui::CoreApplicationView> managers;
@@ -24,8 +21,8 @@ core::PerView<PrintManager, ui::CoreApplicationView>& Managers() {
 
 }  // namespace
 
-void InstallPrintBackend(std::shared_ptr<PrintBackend> backend) noexcept { Slot().Install(std::move(backend)); }
-void UninstallPrintBackend(const std::shared_ptr<PrintBackend>& expected) noexcept { Slot().Uninstall(expected); }
+void InstallPrintBackend(std::shared_ptr<PrintBackend> backend) noexcept { installed.Install(std::move(backend)); }
+void UninstallPrintBackend(const std::shared_ptr<PrintBackend>& expected) noexcept { installed.Uninstall(expected); }
 
 PrintTask::PrintTask(std::string title, PrintTaskSourceRequestedHandler source)
     : title_(std::move(title)), source_(std::move(source)) {}
@@ -75,13 +72,13 @@ std::shared_ptr<PrintManager> PrintManager::GetForCurrentView() {
 }
 
 bool PrintManager::IsSupported() {
-    const auto backend = Slot().Get();
+    const auto backend = installed.Get();
     return backend && backend->IsSupported();
 }
 
 core::IAsyncOperation<bool> PrintManager::ShowPrintUIAsync() {
     try {
-        auto backend = Slot().Require("PrintManager");
+        auto backend = installed.Require("PrintManager");
         if (!backend->IsSupported()) throw core::HResultError(core::E_Fail, "ShowPrintUIAsync: printing is not supported");
         auto manager = GetForCurrentView();
         auto task = manager->RequestPrintTask();
