@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/App.h"
@@ -18,13 +19,7 @@
 #include "app/MainPage.h"
 #include "platform/app/CommandLine.h"
 #include "platform/core/EventLog.h"
-#include "platform/headless/HeadlessApplication.h"
-#include "platform/headless/HeadlessDialogs.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/HeadlessSystem.h"
-#include "platform/headless/HeadlessUiServices.h"
-#include "platform/headless/HeadlessViews.h"
-#include "platform/headless/HeadlessWebEngine.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "platform/system/DeviceInformation.h"
 #include "platform/ui/items/Frame.h"
 #include "platform/ui/views/ApplicationView.h"
@@ -94,25 +89,18 @@ void PrintWindow() {
 }
 
 int RunHeadless(int argc, char** argv) {
-    auto platform = platform::headless::HeadlessPlatform::Install();
-    platform::system::SetDeviceFacts(platform::system::ReadLinuxDeviceFacts());
-    auto system = platform::headless::HeadlessSystem::Install();
-    auto views = platform::headless::HeadlessViews::Install();
-    auto uiServices = platform::headless::HeadlessUiServices::Install();
-    auto dialogs = platform::headless::HeadlessDialogs::Install();
-    auto webEngine = platform::headless::HeadlessWebEngine::Install();
-    auto application = platform::headless::HeadlessApplication::Install();
-
+    // What the desktop has of the platform, less what needs a person at the screen (media keys,
+    // printing, pickers).
+    platform::headless::HeadlessOptions options;
+    options.media = options.printing = options.pickers = false;
+    options.application = true;
+    options.device = platform::system::ReadLinuxDeviceFacts();
+    platform::headless::HeadlessBackend backend(std::move(options));
     const int result = brivel::Program::Main(argc, argv);
     if (result == 0 && platform::app::Application::Current()) {
-        platform->AdvanceTime(std::chrono::seconds(5));
+        backend.Platform().AdvanceTime(std::chrono::seconds(5));
         PrintWindow();
     }
-
-    application.reset();
-    platform->RunUntilIdle();
-    webEngine->Uninstall();
-    platform->Shutdown();
     return result;
 }
 

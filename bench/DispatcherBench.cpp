@@ -6,15 +6,19 @@
 #include <mutex>
 
 #include "platform/core/Dispatcher.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/HeadlessBackend.h"
 
 namespace {
 
 using platform::core::CoreDispatcherPriority;
 
 void BM_Dispatcher_RunAsyncRoundTrip(benchmark::State& state) {
-    auto platform = platform::headless::HeadlessPlatform::Install();
-    auto dispatcher = platform->MainDispatcher();
+    // The platform alone (and the system services, which are always there).
+    platform::headless::HeadlessOptions options;
+    options.views = options.uiServices = options.dialogs = options.webEngine = false;
+    options.media = options.printing = options.pickers = false;
+    platform::headless::HeadlessBackend backend(options);
+    auto dispatcher = backend.Platform().MainDispatcher();
     long ran = 0;
     for (auto _ : state) {
         auto action = dispatcher->RunAsync(CoreDispatcherPriority::Normal, [&ran] { ++ran; });
@@ -22,7 +26,6 @@ void BM_Dispatcher_RunAsyncRoundTrip(benchmark::State& state) {
         benchmark::DoNotOptimize(action.Status());
     }
     benchmark::DoNotOptimize(ran);
-    platform->Shutdown();
 }
 BENCHMARK(BM_Dispatcher_RunAsyncRoundTrip);
 

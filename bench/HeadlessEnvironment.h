@@ -8,10 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/HeadlessSystem.h"
-#include "platform/headless/HeadlessWebEngine.h"
-#include "platform/storage/ApplicationData.h"
+#include "platform/headless/HeadlessBackend.h"
 
 namespace brivel::bench {
 
@@ -23,33 +20,26 @@ public:
         std::string pattern = (fs::temp_directory_path() / "brivel-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
         folder_ = pattern;
-        platform_ = platform::headless::HeadlessPlatform::Install();
-        system_ = platform::headless::HeadlessSystem::Install();
-        engine_ = platform::headless::HeadlessWebEngine::Install();
-        platform::storage::ApplicationData::Configure(
-            {folder_ / "local", folder_ / "temp", folder_ / "local" / "settings.json"});
+        platform::headless::HeadlessOptions options;
+        options.views = options.uiServices = options.dialogs = false;
+        options.media = options.printing = options.pickers = false;
+        options.applicationData = {folder_ / "local", folder_ / "temp", folder_ / "local" / "settings.json"};
+        backend_ = std::make_unique<platform::headless::HeadlessBackend>(std::move(options));
     }
     ~HeadlessEnvironment() {
-        platform_->RunUntilIdle();
-        engine_->Uninstall();
-        engine_.reset();
-        system_.reset();
-        platform_->Shutdown();
-        platform_.reset();
+        backend_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
     HeadlessEnvironment(const HeadlessEnvironment&) = delete;
     HeadlessEnvironment& operator=(const HeadlessEnvironment&) = delete;
 
-    void RunUntilIdle() { platform_->RunUntilIdle(); }
-    platform::headless::HeadlessWebEngine& WebEngine() { return *engine_; }
+    void RunUntilIdle() { backend_->RunUntilIdle(); }
+    platform::headless::HeadlessWebEngine& WebEngine() { return backend_->WebEngine(); }
 
 private:
     std::filesystem::path folder_;
-    std::shared_ptr<platform::headless::HeadlessPlatform> platform_;
-    std::shared_ptr<platform::headless::HeadlessSystem> system_;
-    std::shared_ptr<platform::headless::HeadlessWebEngine> engine_;
+    std::unique_ptr<platform::headless::HeadlessBackend> backend_;
 };
 
 }  // namespace brivel::bench

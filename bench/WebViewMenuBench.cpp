@@ -8,11 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/HeadlessSystem.h"
-#include "platform/headless/HeadlessUiServices.h"
-#include "platform/headless/HeadlessViews.h"
-#include "platform/headless/HeadlessWebEngine.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "platform/ui/controls/Grid.h"
 #include "platform/ui/flyouts/MenuFlyout.h"
 #include "platform/ui/services/DataPackage.h"
@@ -29,44 +25,40 @@ namespace headless = platform::headless;
 
 // A window with a web view on a page whose field has text selected, and text on the clipboard.
 class Desk {
-    // Declared first: the platform is there before the elements are made.
-    std::shared_ptr<headless::HeadlessPlatform> platform_ = headless::HeadlessPlatform::Install();
-    std::shared_ptr<headless::HeadlessSystem> system_ = headless::HeadlessSystem::Install();
-    std::shared_ptr<headless::HeadlessViews> views_ = headless::HeadlessViews::Install();
-    std::shared_ptr<headless::HeadlessUiServices> services_ = headless::HeadlessUiServices::Install();
-    std::shared_ptr<headless::HeadlessWebEngine> engine_ = headless::HeadlessWebEngine::Install();
+    // Declared first: the platform is there before the elements are made, and goes after them.
+    headless::HeadlessBackend backend_{Options()};
+    static headless::HeadlessOptions Options() {
+        headless::HeadlessOptions options;
+        options.dialogs = options.media = options.printing = options.pickers = false;
+        return options;
+    }
     std::shared_ptr<ui::Grid> page_ = ui::Make<ui::Grid>();
 
 public:
     std::shared_ptr<platform::web::WebView> view = ui::Make<platform::web::WebView>();
 
     Desk() {
-        engine_->AddPage("https://example.com/", {200, "Example", "<p>hello</p>", false});
-        engine_->AddScriptRule({webview::WebViewExtensions::EditableTestScript(), false, std::string("true")});
-        engine_->AddScriptRule({webview::WebViewExtensions::FieldSelectionScript(), false, std::string("some words")});
+        auto& engine = backend_.WebEngine();
+        engine.AddPage("https://example.com/", {200, "Example", "<p>hello</p>", false});
+        engine.AddScriptRule({webview::WebViewExtensions::EditableTestScript(), false, std::string("true")});
+        engine.AddScriptRule({webview::WebViewExtensions::FieldSelectionScript(), false, std::string("some words")});
         ui::DataPackage package;
         package.SetText("clipped");
-        services_->SetClipboardContent(package.GetView());
+        backend_.UiServices().SetClipboardContent(package.GetView());
         page_->AppendChild(view);
         ui::Window::Current()->Content(page_);
         ui::Window::Current()->Activate();
         view->Navigate(platform::core::Uri("https://example.com/"));
-        platform_->RunUntilIdle();
+        backend_.RunUntilIdle();
     }
     ~Desk() {
-        platform_->AdvanceTime(1s);
+        backend_.Platform().AdvanceTime(1s);
         page_.reset();
         view.reset();
-        engine_->Uninstall();
-        engine_.reset();
-        services_.reset();
-        views_.reset();
-        system_.reset();
-        platform_->Shutdown();
     }
     void Settle(std::chrono::milliseconds wait) {
-        platform_->RunUntilIdle();
-        platform_->AdvanceTime(wait);
+        backend_.RunUntilIdle();
+        backend_.Platform().AdvanceTime(wait);
     }
 };
 

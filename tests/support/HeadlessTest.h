@@ -10,15 +10,7 @@
 #include "platform/core/Async.h"
 #include "platform/core/Errors.h"
 
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/HeadlessDialogs.h"
-#include "platform/headless/HeadlessMedia.h"
-#include "platform/headless/HeadlessPickers.h"
-#include "platform/headless/HeadlessPrinting.h"
-#include "platform/headless/HeadlessSystem.h"
-#include "platform/headless/HeadlessUiServices.h"
-#include "platform/headless/HeadlessViews.h"
-#include "platform/headless/HeadlessWebEngine.h"
+#include "platform/headless/HeadlessBackend.h"
 
 namespace brivel::testing {
 
@@ -46,23 +38,23 @@ protected:
     // The failures this test expects to escape handlers.
     void ExpectUnhandledFailures(std::size_t count) { expectedFailures_ = count; }
 
-    platform::headless::HeadlessPlatform& Platform() { return *platform_; }
-    platform::headless::HeadlessSystem& System() { return *system_; }
-    platform::headless::HeadlessViews& Views() { return *views_; }
-    platform::headless::HeadlessDialogs& Dialogs() { return *dialogs_; }
-    platform::headless::HeadlessWebEngine& WebEngine() { return *webEngine_; }
-    platform::headless::HeadlessUiServices& UiServices() { return *uiServices_; }
-    platform::headless::HeadlessMedia& Media() { return *media_; }
-    platform::headless::HeadlessPrinting& Printing() { return *printing_; }
+    platform::headless::HeadlessPlatform& Platform() { return backend_->Platform(); }
+    platform::headless::HeadlessSystem& System() { return backend_->System(); }
+    platform::headless::HeadlessViews& Views() { return backend_->Views(); }
+    platform::headless::HeadlessDialogs& Dialogs() { return backend_->Dialogs(); }
+    platform::headless::HeadlessWebEngine& WebEngine() { return backend_->WebEngine(); }
+    platform::headless::HeadlessUiServices& UiServices() { return backend_->UiServices(); }
+    platform::headless::HeadlessMedia& Media() { return backend_->Media(); }
+    platform::headless::HeadlessPrinting& Printing() { return backend_->Printing(); }
     // Downloads go to DataRoot()/Downloads, never to the user's own folder.
-    platform::headless::HeadlessPickers& Pickers() { return *pickers_; }
+    platform::headless::HeadlessPickers& Pickers() { return backend_->Pickers(); }
     // Leave the test without these services (calls to them then fail as illegal calls).
-    void UninstallSystemServices() { system_.reset(); }
-    void UninstallViews() { views_.reset(); }
-    void UninstallUiServices() { uiServices_.reset(); }
-    void UninstallDialogs() { dialogs_.reset(); }
-    void UninstallWebEngine() { webEngine_->Uninstall(); }
-    void RunUntilIdle() { platform_->RunUntilIdle(); }
+    void UninstallSystemServices() { backend_->UninstallSystemServices(); }
+    void UninstallViews() { backend_->UninstallViews(); }
+    void UninstallUiServices() { backend_->UninstallUiServices(); }
+    void UninstallDialogs() { backend_->UninstallDialogs(); }
+    void UninstallWebEngine() { backend_->UninstallWebEngine(); }
+    void RunUntilIdle() { backend_->RunUntilIdle(); }
 
     // The operation's result after the loop ran dry; the test fails when it did not complete.
     template <class T>
@@ -78,21 +70,13 @@ protected:
         if (operation.Status() != platform::core::AsyncStatus::Error) return platform::core::S_Ok;
         return operation.ErrorCode();
     }
-    void AdvanceTime(platform::core::TimeSpan by) { platform_->AdvanceTime(by); }
+    void AdvanceTime(platform::core::TimeSpan by) { Platform().AdvanceTime(by); }
     // A folder of this test's own, removed afterwards.
     const std::filesystem::path& DataRoot() const { return dataRoot_->Path(); }
 
 private:
-    std::shared_ptr<platform::headless::HeadlessPlatform> platform_;
-    std::shared_ptr<platform::headless::HeadlessSystem> system_;
-    std::shared_ptr<platform::headless::HeadlessViews> views_;
-    std::shared_ptr<platform::headless::HeadlessUiServices> uiServices_;
-    std::shared_ptr<platform::headless::HeadlessDialogs> dialogs_;
-    std::shared_ptr<platform::headless::HeadlessWebEngine> webEngine_;
-    std::shared_ptr<platform::headless::HeadlessMedia> media_;
-    std::shared_ptr<platform::headless::HeadlessPrinting> printing_;
-    std::shared_ptr<platform::headless::HeadlessPickers> pickers_;
     std::unique_ptr<TempFolder> dataRoot_;
+    std::unique_ptr<platform::headless::HeadlessBackend> backend_;
     std::size_t expectedFailures_ = 0;
     bool configureApplicationData_ = true;
 };
