@@ -22,7 +22,6 @@
 #include "platform/storage/StorageFolder.h"
 #include "platform/system/Launcher.h"
 #include "platform/system/NetworkInformation.h"
-#include "platform/system/UISettings.h"
 #include "platform/ui/flyouts/ContentDialog.h"
 #include "platform/ui/items/Frame.h"
 #include "platform/ui/views/StatusBar.h"
@@ -52,10 +51,6 @@ constexpr std::string_view OwnUri = "brivel:";
 constexpr std::string_view OpenInNewTabPrefix = "brivel:Go";
 constexpr std::string_view SystemSettingsScheme = "ms-settings:";
 
-std::string Setting(const MainPage& page, std::string_view key) {
-    return page.localSettings->Lookup(key).value_or(std::string());
-}
-
 void ReportStep(std::string_view step) { core::ReportUnhandledFailure(step, std::current_exception()); }
 
 // The address the web view shows a copied local file at. The name is one path segment, so
@@ -74,20 +69,6 @@ bool IsSettingsSection(std::string_view section) {
         if (!letter && !digit && c != '-') return false;
     }
     return true;
-}
-
-std::optional<webview::WebViewCore::WebViewTheme> ChosenPageTheme(std::string_view setting) {
-    using Theme = webview::WebViewCore::WebViewTheme;
-    if (setting == settings::values::WebViewThemeDefault) {
-        const std::string background =
-            settings::ColorText(platform::system::UISettings::GetColorValue(platform::system::UIColorType::Background));
-        if (background == "#FF000000") return Theme::Dark;
-        if (background == "#FFFFFFFF") return Theme::Light;
-        return std::nullopt;
-    }
-    if (setting == settings::values::WebViewThemeDark) return Theme::Dark;
-    if (setting == settings::values::WebViewThemeLight) return Theme::Light;
-    return std::nullopt;
 }
 
 // Whether the page still shows in its frame: an arrival that a departure overtook while it
@@ -297,7 +278,7 @@ void MainPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
                     if (webview::BuiltInPages::FailedAddressOf(*text)) page->Refresh();
                 }
                 if (page->PivotMain->Items().Size() == 0)
-                    page->Navigate(Setting(*page, settings::keys::HomePage), true);
+                    page->Navigate(settings::Text(*page->localSettings, settings::keys::HomePage), true);
             }
         } catch (...) {
             ReportStep("MainPage arrival: the address parameter and the home page");
@@ -316,15 +297,15 @@ void MainPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
         }
 
         try {
-            if (Setting(*page, settings::keys::DeviceVersion) != settings::values::DeviceMobile)
+            if (!settings::IsMobileDevice(*page->localSettings))
                 webview::UserAgentManager::ChangeUserAgent(webview::UserAgentManager::DeviceMode::Desktop);
         } catch (...) {
             ReportStep("MainPage arrival: the user agent");
         }
 
         try {
-            const bool scripts = Setting(*page, settings::keys::JavaScript) == settings::values::On;
-            const auto theme = ChosenPageTheme(Setting(*page, settings::keys::WebViewTheme));
+            const bool scripts = settings::JavaScriptOn(*page->localSettings);
+            const auto theme = webview::WebViewCore::ChosenTheme(*page->localSettings);
             for (const auto& tab : page->PivotMain->Tabs()) {
                 const auto& wrapper = tab->WebViewCore();
                 if (theme) {

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Tessaline/helpers/ApiResources.h"
+#include "Tessaline/helpers/LocalSettings.h"
 #include "app/CommonSites.h"
 #include "platform/app/Package.h"
 #include "platform/core/ApiInformation.h"
@@ -34,16 +35,10 @@ namespace {
 
 constexpr std::string_view ApplicationViewType = "Windows.UI.ViewManagement.ApplicationView";
 constexpr std::string_view KeyboardAcceleratorType = "Windows.UI.Xaml.Input.KeyboardAccelerator";
-constexpr std::string_view TabBarPositionKey = "TabBarPosition";
-constexpr std::string_view ThemeKey = "theme";
 
 // The named colours the phone's status bar text takes by theme.
 constexpr ui::Color LightGray = ui::Color::FromArgb(0xFF, 0xD3, 0xD3, 0xD3);
 constexpr ui::Color DarkSlateGray = ui::Color::FromArgb(0xFF, 0x2F, 0x4F, 0x4F);
-
-std::string SettingText(const platform::storage::ApplicationDataContainer& settings, std::string_view key) {
-    return settings.Lookup(key).value_or(std::string());
-}
 
 template <class... Args>
 void RemoveHandler(platform::core::Event<Args...>& event, platform::core::EventToken& token) {
@@ -94,11 +89,9 @@ void MainPage::Construct() {
     if (ApiInformation::IsTypePresent(ui::StatusBarTypeName)) {
         if (const auto statusBar = ui::StatusBar::GetForCurrentView()) {
             statusBar->BackgroundOpacity(0);
-            const std::string theme = SettingText(*localSettings, ThemeKey);
-            if (theme != "WD") {
-                if (theme == "Dark") statusBar->ForegroundColor(LightGray);
-                if (theme == "Light") statusBar->ForegroundColor(DarkSlateGray);
-            }
+            const std::string theme = settings::Text(*localSettings, settings::keys::Theme);
+            if (theme == settings::values::ThemeDark) statusBar->ForegroundColor(LightGray);
+            if (theme == settings::values::ThemeLight) statusBar->ForegroundColor(DarkSlateGray);
             TitleTextBlock->FontSize(13);
             TitleTextBlock->Margin({0, 0.6, 1, 0});
             const ui::Rect occluded = statusBar->OccludedRect();
@@ -110,7 +103,7 @@ void MainPage::Construct() {
 
     TitleTextBlock->Text(ui::ApplicationView::GetForCurrentView()->Title());
 
-    if (SettingText(*localSettings, TabBarPositionKey) == "1") {
+    if (settings::TabBarAtBottom(*localSettings)) {
         PivotMain->Margin({0, 0, 0, 34});
         PivotMain->Style(ui::ResourceLookup::FindAs<std::shared_ptr<ui::Style>>(*this, "PivotHeaderBottomStyle")
                              .value_or(nullptr));

@@ -1,7 +1,6 @@
 #include "app/Settings.h"
 
 #include "platform/system/DeviceInformation.h"
-#include "platform/system/UISettings.h"
 
 namespace brivel::settings {
 
@@ -31,27 +30,11 @@ void WriteMissingDefaults(platform::storage::ApplicationDataContainer& container
         if (!container.HasKey(key)) container.Insert(key, *DefaultValue(key));
 }
 
-std::string ColorText(platform::ui::Color color) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text = "#";
-    for (std::uint8_t channel : {color.A, color.R, color.G, color.B}) {
-        text.push_back(digits[channel >> 4]);
-        text.push_back(digits[channel & 0xF]);
-    }
-    return text;
-}
-
 std::optional<platform::ui::ElementTheme> StartupTheme(const platform::storage::ApplicationDataContainer& container) {
     using platform::ui::ElementTheme;
     const std::optional<std::string> theme = container.Lookup(keys::Theme);
     if (!theme) return std::nullopt;
-    if (*theme == values::ThemeSystem) {
-        const std::string background =
-            ColorText(platform::system::UISettings::GetColorValue(platform::system::UIColorType::Background));
-        if (background == "#FF000000") return ElementTheme::Dark;
-        if (background == "#FFFFFFFF") return ElementTheme::Light;
-        return std::nullopt;
-    }
+    if (*theme == values::ThemeSystem) return SystemBackgroundTheme();
     if (*theme == values::ThemeDark) return ElementTheme::Dark;
     if (*theme == values::ThemeLight) return ElementTheme::Light;
     return std::nullopt;

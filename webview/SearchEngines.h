@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "Tessaline/helpers/LocalSettings.h"
+
 namespace webview {
 
 struct SearchEngine {
@@ -21,10 +23,10 @@ struct SearchEngine {
     }
 };
 
-inline constexpr SearchEngine Bing{"Bing", "www.bing.com", "q"};
-inline constexpr SearchEngine Google{"Google", "www.google.com", "q"};
-inline constexpr SearchEngine Yahoo{"Yahoo", "search.yahoo.com", "p"};
-inline constexpr SearchEngine AddressBoxGoogle{"Google", "www.google.co.uk", "q"};
+inline constexpr SearchEngine Bing{brivel::settings::values::SearchBing, "www.bing.com", "q"};
+inline constexpr SearchEngine Google{brivel::settings::values::SearchGoogle, "www.google.com", "q"};
+inline constexpr SearchEngine Yahoo{brivel::settings::values::SearchYahoo, "search.yahoo.com", "p"};
+inline constexpr SearchEngine AddressBoxGoogle{brivel::settings::values::SearchGoogle, "www.google.co.uk", "q"};
 // The setting's default, and what the address box searches with when the setting names no engine.
 inline constexpr const SearchEngine& DefaultSearchEngine = Bing;
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Tessaline/helpers/DeviceDetails.h"
+#include "Tessaline/helpers/LocalSettings.h"
 #include "platform/core/Text.h"
 #include "platform/storage/ApplicationData.h"
 #include "webview/UserAgent.h"
@@ -48,11 +49,9 @@ const Agents& TheAgents() {
 }
 
 // Read anew every time: the settings page changes it while the program runs.
-std::optional<std::string> DeviceVersionSetting() {
-    return platform::storage::ApplicationData::Current().LocalSettings().Lookup("DeviceVersion");
+bool IsDesktopSetting() {
+    return brivel::settings::IsDesktopDevice(platform::storage::ApplicationData::Current().LocalSettings());
 }
-
-bool IsDesktopSetting() { return DeviceVersionSetting() == "Desktop"; }
 
 }  // namespace
 

@@ -1,10 +1,10 @@
 #include "webview/WebViewCore.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "Tessaline/helpers/AsyncEngine.h"
+#include "Tessaline/helpers/LocalSettings.h"
 #include "platform/core/ApiInformation.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Errors.h"
@@ -13,7 +13,6 @@
 #include "platform/storage/FileIO.h"
 #include "platform/storage/StorageFile.h"
 #include "platform/system/NetworkInformation.h"
-#include "platform/system/UISettings.h"
 #include "webview/BuiltInPages.h"
 #include "webview/UserAgentManager.h"
 #include "webview/WebViewExtensions.h"
@@ -78,13 +77,6 @@ const std::string& LightThemeScript() {
 // Runs `script` in the page without waiting for it; its failure is ignored.
 void RunWithoutWaiting(web::WebView& view, std::string script) {
     AsyncEngine::ExecuteString(view.InvokeScriptAsync("eval", {std::move(script)}));
-}
-
-// "#AARRGGBB", the form the settings compare colours in.
-std::string ColorText(const platform::ui::Color& color) {
-    char text[10];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", color.A, color.R, color.G, color.B);
-    return text;
 }
 
 std::weak_ptr<web::WebView> WeakView(web::WebView& view) {
@@ -213,7 +205,7 @@ void WebViewCore::WebView_Loaded(platform::ui::FrameworkElement&, platform::ui::
 void WebViewCore::_webView_NavigationStarting(web::WebView& sender, web::WebViewNavigationStartingEventArgs& args) {
     if (args.Uri) {
         const Uri& uri = *args.Uri;
-        if (localSettings.Lookup("DeviceVersion") == "Mobile") {
+        if (brivel::settings::IsMobileDevice(localSettings)) {
             using MobileOSMode = UserAgentManager::MobileOSMode;
             const std::string domain = WebViewExtensions::Domain(sender, uri.DnsSafeHost());
             const auto& sites = UserAgentManager::BadDisplayingSites();
@@ -316,30 +308,21 @@ FireAndForget WebViewCore::TaskHandler_ReceivedData(std::string data) {
     co_await work;
 }
 
+std::optional<WebViewCore::WebViewTheme> WebViewCore::ChosenTheme(
+    const platform::storage::ApplicationDataContainer& settings) {
+    const auto theme = brivel::settings::ChosenWebViewTheme(settings);
+    if (!theme) return std::nullopt;
+    return *theme == platform::ui::ElementTheme::Dark ? WebViewTheme::Dark : WebViewTheme::Light;
+}
+
 void WebViewCore::HandleMessage(const std::string& data) {
     if (data == "PageHaveMedia") IsPageHaveMedia = true;
     if (data != "SupportingTheme") return;
     SupportsBrivelTheme = true;
 
-    const auto setting = localSettings.Lookup("WebViewTheme");
-    WebViewTheme theme = WebViewTheme::NotSupported;
-    if (setting == "Default") {
-        const std::string background =
-            ColorText(platform::system::UISettings::GetColorValue(platform::system::UIColorType::Background));
-        if (background == "#FF000000")
-            theme = WebViewTheme::Dark;
-        else if (background == "#FFFFFFFF")
-            theme = WebViewTheme::Light;
-        else
-            return;
-    } else if (setting == "Dark") {
-        theme = WebViewTheme::Dark;
-    } else if (setting == "Light") {
-        theme = WebViewTheme::Light;
-    } else {
-        return;
-    }
-    _theme = theme;
+    const auto theme = ChosenTheme(localSettings);
+    if (!theme) return;
+    _theme = *theme;
     ChangeBrivelTheme();
 }
 

@@ -31,6 +31,9 @@ public:
 
     // A new wrapper with its own web view and bridge object; call on the tab's UI thread.
     static std::shared_ptr<WebViewCore> Create();
+    // The page theme the "WebViewTheme" setting asks for now (brivel::settings::ChosenWebViewTheme);
+    // none for a value that asks for none.
+    static std::optional<WebViewTheme> ChosenTheme(const platform::storage::ApplicationDataContainer& settings);
     ~WebViewCore();
     WebViewCore(const WebViewCore&) = delete;
     WebViewCore& operator=(const WebViewCore&) = delete;

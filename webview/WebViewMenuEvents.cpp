@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Tessaline/helpers/LocalSettings.h"
 #include "Tessaline/helpers/WebResources.h"
 #include "platform/core/Text.h"
 #include "platform/core/Uri.h"
@@ -185,7 +186,7 @@ core::FireAndForget SearchAsync(std::shared_ptr<WebView> webView) {
     auto& localSettings = platform::storage::ApplicationData::Current().LocalSettings();
     auto read = WebViewExtensions::SelectionText(*webView);
     const std::string selection = co_await read;
-    const auto address = SearchAddress(selection, localSettings.Lookup("SearchEngine"));
+    const auto address = SearchAddress(selection, localSettings.Lookup(brivel::settings::keys::SearchEngine));
     if (address) Tessaline::Classes::WebResources::Navigate(*address);
 }
 

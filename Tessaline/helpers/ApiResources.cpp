@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Tessaline/helpers/LocalSettings.h"
 #include "Tessaline/helpers/TsNotification.h"
 #include "platform/app/Package.h"
 #include "platform/core/ApiInformation.h"
@@ -154,8 +155,7 @@ std::string ApiResources::GetQueryVariable(std::string_view text, std::string_vi
 
 void ApiResources::Vibrate(double timeMilliseconds) {
     if (!platform::storage::ApplicationData::IsConfigured()) return;
-    const auto setting = platform::storage::ApplicationData::Current().LocalSettings().Lookup("vibrate");
-    if (setting != "1") return;
+    if (!brivel::settings::VibrateOn(platform::storage::ApplicationData::Current().LocalSettings())) return;
     if (!platform::core::ApiInformation::IsTypePresent("Windows.Phone.PhoneContract")) return;
     const auto device = platform::system::VibrationDevice::GetDefault();
     if (!device) return;
