@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/core/Text.h"
 #include "platform/core/Uri.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/Input.h"
@@ -56,6 +57,7 @@ struct Registry {
     // Shared, so a conversion runs outside the lock and a converter may be replaced meanwhile.
     std::unordered_map<std::type_index, std::shared_ptr<const ValueConverter::Converter>> converters;
     std::unordered_map<std::type_index, std::string> names;
+    std::unordered_map<std::type_index, std::shared_ptr<const ValueConverter::EnumType>> enums;
 };
 
 Registry& TheRegistry();
@@ -114,6 +116,10 @@ void RegisterCoreEnums() {
     ValueConverter::RegisterEnum<ElementTheme>(
         "ElementTheme",
         {{"Default", ElementTheme::Default}, {"Light", ElementTheme::Light}, {"Dark", ElementTheme::Dark}});
+    ValueConverter::RegisterEnum<FocusState>("FocusState", {{"Unfocused", FocusState::Unfocused},
+                                                            {"Pointer", FocusState::Pointer},
+                                                            {"Keyboard", FocusState::Keyboard},
+                                                            {"Programmatic", FocusState::Programmatic}});
     ValueConverter::RegisterEnum<VirtualKeyModifiers>("VirtualKeyModifiers",
                                                       {{"None", VirtualKeyModifiers::None},
                                                        {"Control", VirtualKeyModifiers::Control},
@@ -313,22 +319,22 @@ void ValueConverter::Add(std::type_index type, Converter converter, std::string 
     if (!typeName.empty()) registry.names[type] = std::move(typeName);
 }
 
-void ValueConverter::AddEnum(std::type_index type, std::string typeName,
-                             std::vector<std::pair<std::string, long long>> table, bool flags,
-                             std::function<Value(long long)> make) {
+void ValueConverter::AddEnum(EnumType type) {
+    if (!type.Read || !type.Make) return;
+    auto shared = std::make_shared<const EnumType>(std::move(type));
     std::string expected;
-    for (const auto& entry : table) expected += (expected.empty() ? "" : ", ") + entry.first;
+    for (const auto& member : shared->Members) expected += (expected.empty() ? "" : ", ") + member.Name;
     Add(
-        type,
-        [table = std::move(table), flags, make = std::move(make), typeName, expected](std::string_view text) {
+        shared->Type,
+        [shared, expected](std::string_view text) {
             auto one = [&](std::string_view name) {
                 name = Trim(name);
-                for (const auto& [candidate, value] : table)
-                    if (EqualsIgnoreCase(candidate, name)) return value;
-                throw std::invalid_argument(Quoted(name) + " is not a " + typeName + " (one of " + expected + ")");
+                for (const auto& member : shared->Members)
+                    if (EqualsIgnoreCase(member.Name, name)) return member.Number;
+                throw std::invalid_argument(Quoted(name) + " is not a " + shared->Name + " (one of " + expected + ")");
             };
-            if (!flags) return make(one(text));
-            long long combined = 0;
+            if (!shared->Flags) return shared->Make(one(text));
+            std::int64_t combined = 0;
             std::size_t start = 0;
             while (true) {
                 const auto comma = text.find(',', start);
@@ -336,9 +342,20 @@ void ValueConverter::AddEnum(std::type_index type, std::string typeName,
                 if (comma == std::string_view::npos) break;
                 start = comma + 1;
             }
-            return make(combined);
+            return shared->Make(combined);
         },
-        typeName);
+        shared->Name);
+    auto& registry = TheRegistry();
+    std::unique_lock lock(registry.mutex);
+    registry.enums[shared->Type] = shared;
+}
+
+std::shared_ptr<const ValueConverter::EnumType> ValueConverter::FindEnum(std::type_index type) {
+    EnsureCoreEnums();
+    auto& registry = TheRegistry();
+    std::shared_lock lock(registry.mutex);
+    const auto found = registry.enums.find(type);
+    return found == registry.enums.end() ? nullptr : found->second;
 }
 
 bool ValueConverter::CanConvert(std::type_index type) {
@@ -475,6 +492,379 @@ Color ValueConverter::ParseColor(std::string_view text) {
         default:
             throw std::invalid_argument(Quoted(text) + " is not a colour (#RGB, #ARGB, #RRGGBB or #AARRGGBB)");
     }
+}
+
+
+// Values of one type as another, and the conversions of bindings.
+
+namespace {
+
+using Scalar = ValueConverter::Scalar;
+using ScalarType = ValueConverter::ScalarType;
+using EnumValue = ValueConverter::EnumValue;
+
+const ValueConverter::EnumMember* Defined(const ValueConverter::EnumType& type, std::int64_t number) {
+    for (const auto& member : type.Members)
+        if (member.Number == number) return &member;
+    return nullptr;
+}
+
+template <class T>
+const T* As(const Value& value) {
+    return std::any_cast<T>(&value);
+}
+
+// The value as R when it holds one of the types T.
+template <class R, class... T>
+std::optional<R> ReadAny(const Value& value) {
+    std::optional<R> read;
+    auto take = [&](const auto* typed) {
+        if (typed && !read) read = static_cast<R>(*typed);
+    };
+    (take(As<T>(value)), ...);
+    return read;
+}
+
+std::optional<Scalar> ScalarOf(const Value& value) {
+    if (const auto* b = As<bool>(value)) return Scalar(*b);
+    if (auto i = ReadAny<std::int64_t, signed char, short, int, long, long long>(value)) return Scalar(*i);
+    if (auto u = ReadAny<std::uint64_t, unsigned char, unsigned short, unsigned int, unsigned long, unsigned long long>(
+            value))
+        return Scalar(*u);
+    if (const auto* f = As<float>(value)) return Scalar(static_cast<double>(*f));
+    if (const auto* d = As<double>(value)) return Scalar(*d);
+    if (const auto* s = As<std::string>(value)) return Scalar(*s);
+    if (const auto* c = As<const char*>(value)) return Scalar(std::string(*c ? *c : ""));
+    if (const auto* v = As<std::string_view>(value)) return Scalar(std::string(*v));
+    if (const auto type = ValueConverter::FindEnum(value.type())) {
+        const std::int64_t number = type->Read(value);
+        const auto* member = Defined(*type, number);
+        return Scalar(EnumValue{number, member ? member->Name : std::string()});
+    }
+    return std::nullopt;
+}
+
+template <class T>
+ScalarType IntegerTarget() {
+    if constexpr (std::is_signed_v<T>)
+        return {ScalarType::Signed, std::numeric_limits<T>::min(),
+                static_cast<std::uint64_t>(std::numeric_limits<T>::max())};
+    else
+        return {ScalarType::Unsigned, 0, std::numeric_limits<T>::max()};
+}
+
+std::optional<ScalarType> TypeOf(std::type_index type) {
+    if (type == typeid(bool)) return ScalarType{ScalarType::Bool};
+    if (type == typeid(signed char)) return IntegerTarget<signed char>();
+    if (type == typeid(short)) return IntegerTarget<short>();
+    if (type == typeid(int)) return IntegerTarget<int>();
+    if (type == typeid(long)) return IntegerTarget<long>();
+    if (type == typeid(long long)) return IntegerTarget<long long>();
+    if (type == typeid(unsigned char)) return IntegerTarget<unsigned char>();
+    if (type == typeid(unsigned short)) return IntegerTarget<unsigned short>();
+    if (type == typeid(unsigned int)) return IntegerTarget<unsigned int>();
+    if (type == typeid(unsigned long)) return IntegerTarget<unsigned long>();
+    if (type == typeid(unsigned long long)) return IntegerTarget<unsigned long long>();
+    if (type == typeid(float)) return ScalarType{ScalarType::Float};
+    if (type == typeid(double)) return ScalarType{ScalarType::Double};
+    if (type == typeid(std::string) || type == typeid(const char*) || type == typeid(std::string_view)) return ScalarType{ScalarType::String};
+    return std::nullopt;
+}
+
+// Text as the invariant culture writes it: shortest round trip, "E" exponents, "True"/"False".
+std::string FormatDouble(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, written.ptr);
+    for (char& c : text)
+        if (c == 'e') c = 'E';
+    return text;
+}
+
+std::string_view TrimNumber(std::string_view text) {
+    constexpr std::string_view blank = " \t\n\v\f\r";
+    const auto first = text.find_first_not_of(blank);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blank) - first + 1);
+}
+
+// Leading and trailing white space and one sign, then decimal digits.
+bool ParseInvariantInteger(std::string_view text, bool& negative, std::uint64_t& magnitude) {
+    text = TrimNumber(text);
+    negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<double> ParseInvariantDouble(std::string_view text) {
+    text = TrimNumber(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (platform::core::EqualsIgnoreCase(text, "NaN")) return std::numeric_limits<double>::quiet_NaN();
+    if (platform::core::EqualsIgnoreCase(text, "Infinity") || text == "\u221E")
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    // Group separators in the integral part ("1,000.5").
+    std::string digits;
+    const auto point = text.find_first_of(".eE");
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != ',' || i >= point) digits.push_back(text[i]);
+    if (digits.empty() || digits.front() == ',' || digits.front() == '+' || digits.front() == '-') return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<Scalar> InRange(bool negative, std::uint64_t magnitude, const ScalarType& target) {
+    if (target.kind == ScalarType::Unsigned) {
+        if (negative && magnitude != 0) return std::nullopt;
+        if (magnitude > target.max) return std::nullopt;
+        return Scalar(magnitude);
+    }
+    if (negative) {
+        const std::uint64_t limit = static_cast<std::uint64_t>(-(target.min + 1)) + 1;
+        if (magnitude > limit) return std::nullopt;
+        return Scalar(magnitude == limit ? target.min : -static_cast<std::int64_t>(magnitude));
+    }
+    if (magnitude > target.max) return std::nullopt;
+    return Scalar(static_cast<std::int64_t>(magnitude));
+}
+
+std::optional<Scalar> ToInteger(const Scalar& from, const ScalarType& target) {
+    return std::visit(
+        [&](const auto& value) -> std::optional<Scalar> {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                return InRange(false, value ? 1 : 0, target);
+            } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                return InRange(value < 0, value < 0 ? 0 - static_cast<std::uint64_t>(value) : value, target);
+            } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+                return InRange(false, value, target);
+            } else if constexpr (std::is_same_v<T, double>) {
+                // Rounded to the nearest integer, halves to even, as the platform converts.
+                if (!std::isfinite(value)) return std::nullopt;
+                const double rounded = std::nearbyint(value);
+                if (std::fabs(rounded) >= 18446744073709551616.0) return std::nullopt;
+                return InRange(rounded < 0, static_cast<std::uint64_t>(std::fabs(rounded)), target);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                bool negative = false;
+                std::uint64_t magnitude = 0;
+                if (!ParseInvariantInteger(value, negative, magnitude)) return std::nullopt;
+                return InRange(negative, magnitude, target);
+            } else {
+                return ToInteger(Scalar(value.number), target);
+            }
+        },
+        from);
+}
+
+std::optional<Scalar> Changed(const Scalar& from, const ScalarType& target) {
+    switch (target.kind) {
+        case ScalarType::String:
+            return std::visit(
+                [](const auto& value) -> std::optional<Scalar> {
+                    using T = std::decay_t<decltype(value)>;
+                    if constexpr (std::is_same_v<T, bool>)
+                        return Scalar(std::string(value ? "True" : "False"));
+                    else if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::uint64_t>)
+                        return Scalar(std::to_string(value));
+                    else if constexpr (std::is_same_v<T, double>)
+                        return Scalar(FormatDouble(value));
+                    else if constexpr (std::is_same_v<T, std::string>)
+                        return Scalar(value);
+                    else
+                        return Scalar(value.name.empty() ? std::to_string(value.number) : value.name);
+                },
+                from);
+        case ScalarType::Bool:
+            return std::visit(
+                [](const auto& value) -> std::optional<Scalar> {
+                    using T = std::decay_t<decltype(value)>;
+                    if constexpr (std::is_same_v<T, bool>) {
+                        return Scalar(value);
+                    } else if constexpr (std::is_same_v<T, std::string>) {
+                        const std::string text = platform::core::Trim(value);
+                        if (platform::core::EqualsIgnoreCase(text, "True")) return Scalar(true);
+                        if (platform::core::EqualsIgnoreCase(text, "False")) return Scalar(false);
+                        return std::nullopt;
+                    } else if constexpr (std::is_same_v<T, EnumValue>) {
+                        return Scalar(value.number != 0);
+                    } else {
+                        return Scalar(value != 0);
+                    }
+                },
+                from);
+        case ScalarType::Float:
+        case ScalarType::Double:
+            return std::visit(
+                [](const auto& value) -> std::optional<Scalar> {
+                    using T = std::decay_t<decltype(value)>;
+                    if constexpr (std::is_same_v<T, bool>) {
+                        return Scalar(value ? 1.0 : 0.0);
+                    } else if constexpr (std::is_same_v<T, std::string>) {
+                        const auto parsed = ParseInvariantDouble(value);
+                        if (!parsed) return std::nullopt;
+                        return Scalar(*parsed);
+                    } else if constexpr (std::is_same_v<T, EnumValue>) {
+                        return Scalar(static_cast<double>(value.number));
+                    } else {
+                        return Scalar(static_cast<double>(value));
+                    }
+                },
+                from);
+        case ScalarType::Signed:
+        case ScalarType::Unsigned:
+            return ToInteger(from, target);
+    }
+    return std::nullopt;
+}
+
+struct Number {
+    bool integral = false;
+    long long whole = 0;
+    double real = 0;
+};
+
+std::optional<Number> AsNumber(const Value& value) {
+    auto whole = [](long long v) { return Number{true, v, static_cast<double>(v)}; };
+    if (const auto* v = std::any_cast<int>(&value)) return whole(*v);
+    if (const auto* v = std::any_cast<unsigned>(&value)) return whole(*v);
+    if (const auto* v = std::any_cast<long>(&value)) return whole(*v);
+    if (const auto* v = std::any_cast<long long>(&value)) return whole(*v);
+    if (const auto* v = std::any_cast<unsigned long>(&value)) return whole(static_cast<long long>(*v));
+    if (const auto* v = std::any_cast<unsigned long long>(&value)) return whole(static_cast<long long>(*v));
+    if (const auto* v = std::any_cast<short>(&value)) return whole(*v);
+    if (const auto* v = std::any_cast<unsigned short>(&value)) return whole(*v);
+    if (const auto* v = std::any_cast<double>(&value)) return Number{false, 0, *v};
+    if (const auto* v = std::any_cast<float>(&value)) return Number{false, 0, *v};
+    return std::nullopt;
+}
+
+std::optional<std::string_view> AsText(const Value& value) {
+    if (const auto* text = std::any_cast<std::string>(&value)) return std::string_view(*text);
+    if (const auto* chars = std::any_cast<const char*>(&value)) return std::string_view(*chars ? *chars : "");
+    return std::nullopt;
+}
+
+std::optional<Number> ParseBindingNumber(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    long long whole = 0;
+    if (auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), whole);
+        error == std::errc() && end == text.data() + text.size())
+        return Number{true, whole, static_cast<double>(whole)};
+    double real = 0;
+    if (auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), real);
+        error == std::errc() && end == text.data() + text.size())
+        return Number{false, 0, real};
+    return std::nullopt;
+}
+
+template <class T>
+std::optional<Value> ToIntegral(const Number& number) {
+    long long whole = number.whole;
+    if (!number.integral) {
+        // Only a real number without a fraction becomes an integer.
+        if (!std::isfinite(number.real) || std::trunc(number.real) != number.real) return std::nullopt;
+        if (number.real < -9.2e18 || number.real > 9.2e18) return std::nullopt;
+        whole = static_cast<long long>(number.real);
+    }
+    if constexpr (std::is_unsigned_v<T>) {
+        if (whole < 0 || static_cast<unsigned long long>(whole) > std::numeric_limits<T>::max()) return std::nullopt;
+    } else {
+        if (whole < std::numeric_limits<T>::min() || whole > std::numeric_limits<T>::max()) return std::nullopt;
+    }
+    return Value(static_cast<T>(whole));
+}
+
+std::optional<Value> NumberAs(const Number& number, std::type_index type) {
+    if (type == typeid(double)) return Value(number.real);
+    if (type == typeid(float)) return Value(static_cast<float>(number.real));
+    if (type == typeid(int)) return ToIntegral<int>(number);
+    if (type == typeid(unsigned)) return ToIntegral<unsigned>(number);
+    if (type == typeid(long)) return ToIntegral<long>(number);
+    if (type == typeid(long long)) return ToIntegral<long long>(number);
+    if (type == typeid(unsigned long)) return ToIntegral<unsigned long>(number);
+    if (type == typeid(unsigned long long)) return ToIntegral<unsigned long long>(number);
+    if (type == typeid(short)) return ToIntegral<short>(number);
+    if (type == typeid(unsigned short)) return ToIntegral<unsigned short>(number);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ValueConverter::Scalar> ValueConverter::ReadScalar(const Value& value) { return ScalarOf(value); }
+
+std::optional<ValueConverter::ScalarType> ValueConverter::ScalarTypeOf(std::type_index type) { return TypeOf(type); }
+
+std::optional<ValueConverter::Scalar> ValueConverter::ChangeType(const Scalar& from, const ScalarType& to) {
+    return Changed(from, to);
+}
+
+Value ValueConverter::ToEnum(std::type_index enumType, const Value& value) {
+    const auto type = FindEnum(enumType);
+    if (!type || !value.has_value()) return {};
+    std::optional<std::int64_t> number;
+    if (value.type() == type->Type) {
+        number = type->Read(value);
+    } else if (value.type() == type->Underlying) {
+        // Only the enum's own underlying type converts, as the platform's enum test demands.
+        if (const auto scalar = ScalarOf(value)) {
+            if (const auto* i = std::get_if<std::int64_t>(&*scalar)) number = *i;
+            if (const auto* u = std::get_if<std::uint64_t>(&*scalar);
+                u && *u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                number = static_cast<std::int64_t>(*u);
+        }
+    }
+    if (!number || !Defined(*type, *number)) return {};
+    return type->Make(*number);
+}
+
+std::string ValueConverter::BindingText(const Value& value) {
+    if (auto text = AsText(value)) return std::string(*text);
+    if (const auto* flag = std::any_cast<bool>(&value)) return *flag ? "True" : "False";
+    if (auto number = AsNumber(value)) {
+        if (number->integral) return std::to_string(number->whole);
+        if (const auto* u = std::any_cast<unsigned long long>(&value)) return std::to_string(*u);
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, number->real);
+        return std::string(buffer, result.ptr);
+    }
+    return {};
+}
+
+std::optional<Value> ValueConverter::ConvertForBinding(const Value& value, std::type_index type) {
+    if (type == typeid(Value)) return value;
+    if (!value.has_value()) return std::nullopt;
+    if (value.type() == type) return value;
+    const auto number = AsNumber(value);
+    const auto text = AsText(value);
+    const bool* flag = std::any_cast<bool>(&value);
+    if (type == typeid(std::string)) {
+        if (number || text || flag) return Value(BindingText(value));
+        return std::nullopt;
+    }
+    if (type == typeid(bool)) {
+        if (text && EqualsIgnoreCase(*text, "true")) return Value(true);
+        if (text && EqualsIgnoreCase(*text, "false")) return Value(false);
+        return std::nullopt;
+    }
+    if (number) return NumberAs(*number, type);
+    if (text) {
+        if (auto parsed = ParseBindingNumber(*text)) return NumberAs(*parsed, type);
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform::ui::markup

@@ -7,11 +7,13 @@
 
 #include "Tessaline/triggers/EqualsStateTrigger.h"
 #include "platform/ui/FrameworkElement.h"
+#include "platform/ui/markup/ValueConverter.h"
 #include "tests/support/HeadlessTest.h"
 
 using platform::ui::Value;
 using Tessaline::Triggers::EqualsStateTrigger;
 using Tessaline::Triggers::ITriggerValue;
+using platform::ui::markup::ValueConverter;
 namespace ui = platform::ui;
 
 namespace {
@@ -92,12 +94,12 @@ TEST_F(EqualsStateTriggerTest, EnumsMatchTheirMembersNamesAndNumbers) {
         EXPECT_EQ(EqualsStateTrigger::AreValuesEqual(c.value, c.equalTo, true), c.equal);
         EXPECT_EQ(EqualsStateTrigger::AreValuesEqual(c.equalTo, c.value, true), c.equal) << "either way round";
     }
-    EXPECT_FALSE(EqualsStateTrigger::ConvertToEnum(typeid(Visibility), 7).has_value());
-    EXPECT_FALSE(EqualsStateTrigger::ConvertToEnum(typeid(Visibility), std::string("Visible")).has_value())
+    EXPECT_FALSE(ValueConverter::ToEnum(typeid(Visibility), 7).has_value());
+    EXPECT_FALSE(ValueConverter::ToEnum(typeid(Visibility), std::string("Visible")).has_value())
         << "a name is no enum value";
 
     EXPECT_FALSE(EqualsStateTrigger::AreValuesEqual(std::string("Fast"), Speed::Fast, true)) << "not registered";
-    EqualsStateTrigger::RegisterEnumType<Speed>({{"Slow", Speed::Slow}, {"Fast", Speed::Fast}});
+    ValueConverter::RegisterEnum<Speed>("Speed", {{"Slow", Speed::Slow}, {"Fast", Speed::Fast}});
     EXPECT_TRUE(EqualsStateTrigger::AreValuesEqual(std::string("Fast"), Speed::Fast, true));
     EXPECT_TRUE(EqualsStateTrigger::AreValuesEqual(2, Speed::Fast, true));
 }
