@@ -39,6 +39,7 @@
 #include "platform/ui/items/ListView.h"
 #include "platform/ui/items/Page.h"
 #include "platform/ui/items/Selector.h"
+#include "platform/ui/markup/PageBindings.h"
 #include "platform/ui/views/ApplicationView.h"
 #include "platform/ui/views/CoreApplication.h"
 #include "platform/ui/views/CoreWindow.h"
@@ -48,6 +49,119 @@
 #include "platform/web/WebViewEventArgs.h"
 #include "webview/AddressTextBox.h"
 #include "webview/WebViewMenu.h"
+
+// The names of Pages/MainPage.xaml, listed once: its named elements by the type the page takes
+// each as (the page's fields, the markup loader's table and the tests come from this list), and
+// the handlers its events name (the table; each is declared below with its signature).
+#define BRIVEL_MAINPAGE_ELEMENTS(X)                           \
+    /* Window frame and chrome. */                            \
+    X(platform::ui::Grid, MainGrid)                           \
+    X(platform::ui::Grid, LeftAppTitleBar)                    \
+    X(platform::ui::Grid, MiddleAppTitleBar)                  \
+    X(platform::ui::TextBlock, TitleTextBlock)                \
+    X(platform::ui::Grid, ContentGrid)                        \
+    X(platform::ui::Grid, TopBarGrid)                         \
+    X(platform::ui::VisualState, MidLargeScreen)              \
+    X(platform::ui::VisualState, LargeScreen)                 \
+    X(platform::ui::VisualStateSetter, NewWindowButtonStyleX) \
+    X(platform::ui::VisualStateSetter, NewWindowButtonStyle)  \
+    /* Command bar and its flyout of secondary commands. */   \
+    X(Tessaline::Classes::TsCommandBar, MainCommandBar)       \
+    X(platform::ui::Flyout, SecondaryCommands)                \
+    X(platform::ui::Grid, SecondaryCommandsGrid)              \
+    X(platform::ui::StackPanel, SecondaryCommandsPanel)       \
+    X(platform::ui::StackPanel, ActionsPanel)                 \
+    X(platform::ui::AppBarButton, InsertButton)               \
+    X(platform::ui::MenuFlyout, InsertSelection)              \
+    X(platform::ui::MenuFlyoutItem, HomeItem)                 \
+    X(platform::ui::MenuFlyoutItem, EndItem)                  \
+    X(platform::ui::AppBarButton, SettingsButton)             \
+    /* Tabs. */                                               \
+    X(brivel::WebViewPivot, PivotMain)                        \
+    X(platform::ui::AppBarButton, AllTabsButton)              \
+    X(platform::ui::AppBarButton, AllTabsButton2)             \
+    X(platform::ui::Flyout, AllTabsFlyout)                    \
+    X(platform::ui::Grid, AllTabsGrid)                        \
+    X(platform::ui::ListView, AllTabsList)                    \
+    X(platform::ui::AppBarButton, AddTabButton)               \
+    X(platform::ui::AppBarButton, AddTabButton2)              \
+    X(platform::ui::AppBarButton, CloseTabButton)             \
+    X(platform::ui::AppBarButton, CloseTabButton2)            \
+    X(platform::ui::AppBarSeparator, TabsSeparator)           \
+    X(platform::ui::MenuFlyoutSeparator, TabsSeparator2)      \
+    X(platform::ui::AppBarButton, NewWindowButton)            \
+    /* Navigation and the address box. */                     \
+    X(webview::AddressTextBox, AddressAutoSuggestBox)         \
+    X(platform::ui::AppBarButton, BackButton)                 \
+    X(platform::ui::AppBarButton, ForwardButton)              \
+    X(platform::ui::AppBarButton, RefreshAppBarButton)        \
+    X(platform::ui::AppBarButton, StopAppBarButton)           \
+    /* Bookmarks and site information. */                     \
+    X(platform::ui::Button, BookmarkButton)                   \
+    X(platform::ui::FontIcon, BookamrkState)                  \
+    X(platform::ui::HyperlinkButton, BookmarkHyperlinkButton) \
+    X(platform::ui::AppBarButton, FavoritesButton)            \
+    X(platform::ui::SplitView, Bookmarks)                     \
+    X(platform::ui::Grid, BookmarksPaneGrid)                  \
+    X(platform::ui::TextBlock, FavoritesTextBlock)            \
+    X(platform::ui::ListView, BookmarksList)                  \
+    X(platform::ui::ContentPresenter, SiteInfoPresenter)      \
+    X(platform::ui::Flyout, SiteInfoFlyout)                   \
+    X(platform::ui::TextBlock, TrustTextBlock)                \
+    X(platform::ui::Button, ViewCertButton)                   \
+    /* Page actions, zoom and full screen. */                 \
+    X(platform::ui::AppBarButton, SaveAsButton)               \
+    X(platform::ui::AppBarButton, ShareButton)                \
+    X(platform::ui::AppBarButton, PrintButton)                \
+    X(platform::ui::AppBarButton, PinButton)                  \
+    X(platform::ui::MenuFlyoutItem, PinSiteStartMenuItem)     \
+    X(platform::ui::AppBarButton, ZoomOutButton)              \
+    X(platform::ui::AppBarButton, ZoomInButton)               \
+    X(platform::ui::TextBlock, ZoomTextBlock)                 \
+    X(platform::ui::TextBlock, ZoomPercentTextBlock)          \
+    X(platform::ui::AppBarButton, FullScreenButton)
+
+#define BRIVEL_MAINPAGE_HANDLERS(X)                         \
+    /* Command bar and its flyout of secondary commands. */ \
+    X(MainCommandBar_Opening)                               \
+    X(MainCommandBar_Closing)                               \
+    X(SecondaryCommands_Opened)                             \
+    X(SecondaryCommands_Closed)                             \
+    /* Tabs. */                                             \
+    X(PivotMain_SelectionChanged)                           \
+    X(HeaderTextBlock_RightTapped)                          \
+    X(AddTabItem_Click)                                     \
+    X(CloseTabItem_Click)                                   \
+    X(CloseAllTabsItem_Click)                               \
+    X(AllTabsButton_Click)                                  \
+    X(AllTabsFlyout_Opening)                                \
+    X(AllTabsList_SelectionChanged)                         \
+    X(ListViewItemGrid_RightTapped)                         \
+    X(ListViewItemGrid_Holding)                             \
+    X(CloseTabAppBarButton_Click)                           \
+    X(CloseTabMenuFlyoutItem_Click)                         \
+    X(AddTabButton_Click)                                   \
+    X(CloseTabButton_Click)                                 \
+    X(NewWindowButton_Click)                                \
+    X(PinButton_Click)                                      \
+    /* Navigation and the address box. */                   \
+    X(AddressAutoSuggestBox_TextBoxLoaded)                  \
+    X(AddressAutoSuggestBox_TextChanged)                    \
+    X(AddressAutoSuggestBox_QuerySubmitted)                 \
+    X(AddressAutoSuggestBox_GotFocus)                       \
+    X(BackButton_Click)                                     \
+    X(ForwardButton_Click)                                  \
+    X(RefreshAppBarButton_Click)                            \
+    X(StopAppBarButton_Click)                               \
+    X(RefreshSiteMenuFlyoutItem_Click)                      \
+    /* Bookmarks and site information. */                   \
+    X(FavoritesButton_Click)                                \
+    X(BookmarksList_SelectionChanged)                       \
+    X(RemoveBookmarkAppBarButton_Click)                     \
+    X(BookmarkButton_Click)                                 \
+    X(SiteInfoPresenter_Tapped)                             \
+    X(SiteInfoFlyout_Opened)                                \
+    X(ViewCertButton_Click)
 
 namespace brivel {
 
@@ -76,72 +190,7 @@ public:
 
     // The page itself, held weakly: a strong field would keep the page alive through itself.
     std::weak_ptr<platform::ui::Page> MainPagePG;
-    // Window frame and chrome.
-    std::shared_ptr<platform::ui::Grid> MainGrid;
-    std::shared_ptr<platform::ui::Grid> LeftAppTitleBar;
-    std::shared_ptr<platform::ui::Grid> MiddleAppTitleBar;
-    std::shared_ptr<platform::ui::TextBlock> TitleTextBlock;
-    std::shared_ptr<platform::ui::Grid> ContentGrid;
-    std::shared_ptr<platform::ui::Grid> TopBarGrid;
-    std::shared_ptr<platform::ui::VisualState> MidLargeScreen;
-    std::shared_ptr<platform::ui::VisualState> LargeScreen;
-    std::shared_ptr<platform::ui::VisualStateSetter> NewWindowButtonStyleX;
-    std::shared_ptr<platform::ui::VisualStateSetter> NewWindowButtonStyle;
-    // Command bar and its flyout of secondary commands.
-    std::shared_ptr<Tessaline::Classes::TsCommandBar> MainCommandBar;
-    std::shared_ptr<platform::ui::Flyout> SecondaryCommands;
-    std::shared_ptr<platform::ui::Grid> SecondaryCommandsGrid;
-    std::shared_ptr<platform::ui::StackPanel> SecondaryCommandsPanel;
-    std::shared_ptr<platform::ui::StackPanel> ActionsPanel;
-    std::shared_ptr<platform::ui::AppBarButton> InsertButton;
-    std::shared_ptr<platform::ui::MenuFlyout> InsertSelection;
-    std::shared_ptr<platform::ui::MenuFlyoutItem> HomeItem;
-    std::shared_ptr<platform::ui::MenuFlyoutItem> EndItem;
-    std::shared_ptr<platform::ui::AppBarButton> SettingsButton;
-    // Tabs.
-    std::shared_ptr<WebViewPivot> PivotMain;
-    std::shared_ptr<platform::ui::AppBarButton> AllTabsButton;
-    std::shared_ptr<platform::ui::AppBarButton> AllTabsButton2;
-    std::shared_ptr<platform::ui::Flyout> AllTabsFlyout;
-    std::shared_ptr<platform::ui::Grid> AllTabsGrid;
-    std::shared_ptr<platform::ui::ListView> AllTabsList;
-    std::shared_ptr<platform::ui::AppBarButton> AddTabButton;
-    std::shared_ptr<platform::ui::AppBarButton> AddTabButton2;
-    std::shared_ptr<platform::ui::AppBarButton> CloseTabButton;
-    std::shared_ptr<platform::ui::AppBarButton> CloseTabButton2;
-    std::shared_ptr<platform::ui::AppBarSeparator> TabsSeparator;
-    std::shared_ptr<platform::ui::MenuFlyoutSeparator> TabsSeparator2;
-    std::shared_ptr<platform::ui::AppBarButton> NewWindowButton;
-    // Navigation and the address box.
-    std::shared_ptr<webview::AddressTextBox> AddressAutoSuggestBox;
-    std::shared_ptr<platform::ui::AppBarButton> BackButton;
-    std::shared_ptr<platform::ui::AppBarButton> ForwardButton;
-    std::shared_ptr<platform::ui::AppBarButton> RefreshAppBarButton;
-    std::shared_ptr<platform::ui::AppBarButton> StopAppBarButton;
-    // Bookmarks and site information.
-    std::shared_ptr<platform::ui::Button> BookmarkButton;
-    std::shared_ptr<platform::ui::FontIcon> BookamrkState;
-    std::shared_ptr<platform::ui::HyperlinkButton> BookmarkHyperlinkButton;
-    std::shared_ptr<platform::ui::AppBarButton> FavoritesButton;
-    std::shared_ptr<platform::ui::SplitView> Bookmarks;
-    std::shared_ptr<platform::ui::Grid> BookmarksPaneGrid;
-    std::shared_ptr<platform::ui::TextBlock> FavoritesTextBlock;
-    std::shared_ptr<platform::ui::ListView> BookmarksList;
-    std::shared_ptr<platform::ui::ContentPresenter> SiteInfoPresenter;
-    std::shared_ptr<platform::ui::Flyout> SiteInfoFlyout;
-    std::shared_ptr<platform::ui::TextBlock> TrustTextBlock;
-    std::shared_ptr<platform::ui::Button> ViewCertButton;
-    // Page actions, zoom and full screen.
-    std::shared_ptr<platform::ui::AppBarButton> SaveAsButton;
-    std::shared_ptr<platform::ui::AppBarButton> ShareButton;
-    std::shared_ptr<platform::ui::AppBarButton> PrintButton;
-    std::shared_ptr<platform::ui::AppBarButton> PinButton;
-    std::shared_ptr<platform::ui::MenuFlyoutItem> PinSiteStartMenuItem;
-    std::shared_ptr<platform::ui::AppBarButton> ZoomOutButton;
-    std::shared_ptr<platform::ui::AppBarButton> ZoomInButton;
-    std::shared_ptr<platform::ui::TextBlock> ZoomTextBlock;
-    std::shared_ptr<platform::ui::TextBlock> ZoomPercentTextBlock;
-    std::shared_ptr<platform::ui::AppBarButton> FullScreenButton;
+    BRIVEL_MAINPAGE_ELEMENTS(BRIVEL_PAGE_FIELD)
 
     // The page's own state.
 

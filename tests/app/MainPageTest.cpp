@@ -5,6 +5,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "app/Bookmark.h"
@@ -53,6 +55,17 @@ std::vector<std::shared_ptr<T>> FindAll(const ElementPtr& root) {
 template <class T>
 std::shared_ptr<T> ContextAs(const FrameworkElement& element) {
     return UnboxValue<std::shared_ptr<T>>(element.GetValue(FrameworkElement::DataContextProperty()));
+}
+
+// A named element of the page's list is there, and an element (visual states are none) is of the
+// type the list names (its last name: "platform::ui::Grid" is a "Grid").
+template <class T>
+void ExpectNamed(const std::shared_ptr<T>& element, std::string_view type, std::string_view name) {
+    ASSERT_TRUE(element) << "the named element " << name << " is missing";
+    if constexpr (std::is_base_of_v<DependencyObject, T>) {
+        const auto last = type.rfind(':');
+        EXPECT_EQ(element->TypeName(), last == std::string_view::npos ? type : type.substr(last + 1)) << name;
+    }
 }
 
 std::vector<std::shared_ptr<MenuFlyoutItem>> AttachedMenuItems(const FrameworkElement& element) {
@@ -107,68 +120,9 @@ TEST_F(MainPageTest, NavigatingAFrameToMainPageBuildsTheWindowFromItsMarkup) {
     EXPECT_EQ(page->TitleTextBlock->Text(), page->appView->Title());
 
     // Every named element, by the type the program takes it as.
-    const std::vector<std::pair<std::shared_ptr<DependencyObject>, std::string_view>> elements = {
-        {page->MainGrid, "Grid"},
-        {page->LeftAppTitleBar, "Grid"},
-        {page->MiddleAppTitleBar, "Grid"},
-        {page->TitleTextBlock, "TextBlock"},
-        {page->ContentGrid, "Grid"},
-        {page->TopBarGrid, "Grid"},
-        {page->MainCommandBar, "TsCommandBar"},
-        {page->SecondaryCommands, "Flyout"},
-        {page->SecondaryCommandsGrid, "Grid"},
-        {page->SecondaryCommandsPanel, "StackPanel"},
-        {page->ActionsPanel, "StackPanel"},
-        {page->InsertButton, "AppBarButton"},
-        {page->InsertSelection, "MenuFlyout"},
-        {page->HomeItem, "MenuFlyoutItem"},
-        {page->EndItem, "MenuFlyoutItem"},
-        {page->SettingsButton, "AppBarButton"},
-        {page->PivotMain, "WebViewPivot"},
-        {page->AllTabsButton, "AppBarButton"},
-        {page->AllTabsButton2, "AppBarButton"},
-        {page->AllTabsFlyout, "Flyout"},
-        {page->AllTabsGrid, "Grid"},
-        {page->AllTabsList, "ListView"},
-        {page->AddTabButton, "AppBarButton"},
-        {page->AddTabButton2, "AppBarButton"},
-        {page->CloseTabButton, "AppBarButton"},
-        {page->CloseTabButton2, "AppBarButton"},
-        {page->TabsSeparator, "AppBarSeparator"},
-        {page->TabsSeparator2, "MenuFlyoutSeparator"},
-        {page->NewWindowButton, "AppBarButton"},
-        {page->AddressAutoSuggestBox, "AddressTextBox"},
-        {page->BackButton, "AppBarButton"},
-        {page->ForwardButton, "AppBarButton"},
-        {page->RefreshAppBarButton, "AppBarButton"},
-        {page->StopAppBarButton, "AppBarButton"},
-        {page->BookmarkButton, "Button"},
-        {page->BookamrkState, "FontIcon"},
-        {page->BookmarkHyperlinkButton, "HyperlinkButton"},
-        {page->FavoritesButton, "AppBarButton"},
-        {page->Bookmarks, "SplitView"},
-        {page->BookmarksPaneGrid, "Grid"},
-        {page->FavoritesTextBlock, "TextBlock"},
-        {page->BookmarksList, "ListView"},
-        {page->SiteInfoPresenter, "ContentPresenter"},
-        {page->SiteInfoFlyout, "Flyout"},
-        {page->TrustTextBlock, "TextBlock"},
-        {page->ViewCertButton, "Button"},
-        {page->SaveAsButton, "AppBarButton"},
-        {page->ShareButton, "AppBarButton"},
-        {page->PrintButton, "AppBarButton"},
-        {page->PinButton, "AppBarButton"},
-        {page->PinSiteStartMenuItem, "MenuFlyoutItem"},
-        {page->ZoomOutButton, "AppBarButton"},
-        {page->ZoomInButton, "AppBarButton"},
-        {page->ZoomTextBlock, "TextBlock"},
-        {page->ZoomPercentTextBlock, "TextBlock"},
-        {page->FullScreenButton, "AppBarButton"},
-    };
-    for (const auto& [element, type] : elements) {
-        ASSERT_TRUE(element) << "a named element of type " << type << " is missing";
-        EXPECT_EQ(element->TypeName(), type);
-    }
+#define BRIVEL_EXPECT_NAMED(Type, Name) ExpectNamed(page->Name, #Type, #Name);
+    BRIVEL_MAINPAGE_ELEMENTS(BRIVEL_EXPECT_NAMED)
+#undef BRIVEL_EXPECT_NAMED
     EXPECT_TRUE(page->MidLargeScreen && page->LargeScreen);
     ASSERT_TRUE(page->NewWindowButtonStyleX && page->NewWindowButtonStyle);
     for (const auto& setter : {page->NewWindowButtonStyleX, page->NewWindowButtonStyle}) {

@@ -6,17 +6,35 @@
 //     bindings.Field("PivotMain", PivotMain)
 //             .Handler("AddTabButton_Click", this, &MainPage::AddTabButton_Click);
 //     markup::MarkupLoader::LoadPage(self, "ms-appx:///Pages/MainPage.xaml", bindings);
+//
+// A page lists its markup's names once, in its header, as two lists of the X-macro kind:
+//
+//     #define MY_PAGE_ELEMENTS(X) X(platform::ui::Grid, MainGrid) X(WebViewPivot, PivotMain)
+//     #define MY_PAGE_HANDLERS(X) X(AddTabButton_Click)
+//
+// and makes its fields, its table and anything else that walks the names (a test) from them:
+//
+//     MY_PAGE_ELEMENTS(BRIVEL_PAGE_FIELD)                     // in the class
+//     bindings BRIVEL_PAGE_BINDINGS(MY_PAGE_ELEMENTS, MY_PAGE_HANDLERS);   // in a member function
 #include <any>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 
 #include "platform/ui/markup/TypeRegistry.h"
 #include "platform/ui/markup/ValueConverter.h"
+
+// A page's field of a named element: `Name`, a shared `Type`.
+#define BRIVEL_PAGE_FIELD(Type, Name) std::shared_ptr<Type> Name;
+// The table entries of a page's lists, inside one of the page's member functions.
+#define BRIVEL_PAGE_BIND_FIELD(Type, Name) .Field(#Name, this->Name)
+#define BRIVEL_PAGE_BIND_HANDLER(Name) .Handler(#Name, this, &std::remove_cvref_t<decltype(*this)>::Name)
+#define BRIVEL_PAGE_BINDINGS(ELEMENTS, HANDLERS) ELEMENTS(BRIVEL_PAGE_BIND_FIELD) HANDLERS(BRIVEL_PAGE_BIND_HANDLER)
 
 namespace platform::ui::markup {
 
