@@ -27,10 +27,11 @@
 #include "platform/ui/views/CoreApplication.h"
 #include "platform/ui/views/Window.h"
 #include "platform/web/WebView.h"
-#include "tests/support/ShellTest.h"
-#include "tests/support/TestCertificate.h"
+#include "tests/support/ElementSearch.h"
 #include "tests/support/Files.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ShellTest.h"
+#include "tests/support/TestCertificate.h"
 #include "webview/WebViewCore.h"
 
 namespace {
@@ -42,6 +43,7 @@ namespace fs = std::filesystem;
 namespace ui = platform::ui;
 using namespace std::chrono_literals;
 using brivel::MainPage;
+using brivel::testing::Find;
 using brivel::WebViewPivotItem;
 using brivel::testing::CertificateFields;
 using brivel::testing::CertificateFiles;
@@ -59,16 +61,6 @@ const std::string Untrusted = "The connection to this site is not secure";
 
 std::string Entry(std::string_view url, std::string_view title) {
     return "{\"SiteURL\":\"" + std::string(url) + "\",\"Title\":\"" + std::string(title) + "\"}";
-}
-
-template <class T>
-std::shared_ptr<T> FindBelow(const ui::ElementPtr& root) {
-    std::shared_ptr<T> found;
-    ui::VisitTree(root, [&](const ui::ElementPtr& element) {
-        found = std::dynamic_pointer_cast<T>(element);
-        return !found;
-    });
-    return found;
 }
 
 std::time_t UtcTime(std::chrono::sys_seconds when) { return std::chrono::system_clock::to_time_t(when); }
@@ -127,7 +119,7 @@ protected:
     // The remove button of the pane's row `index`.
     std::shared_ptr<ui::ButtonBase> RemoveButtonOfRow(MainPage& window, int index) {
         const auto row = window.BookmarksList->ContainerFromIndex(index);
-        return row ? FindBelow<ui::AppBarButton>(row) : nullptr;
+        return row ? Find<ui::AppBarButton>(row) : nullptr;
     }
 
     // The flyout opens as a tap on the site icon opens it, and the loop runs dry.

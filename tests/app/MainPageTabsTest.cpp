@@ -22,6 +22,7 @@
 #include "platform/ui/views/CoreApplication.h"
 #include "platform/ui/views/StatusBar.h"
 #include "platform/ui/views/Window.h"
+#include "tests/support/ElementSearch.h"
 #include "tests/support/ShellTest.h"
 #include "webview/WebViewCore.h"
 
@@ -30,6 +31,8 @@ namespace {
 using namespace std::chrono_literals;
 using brivel::Item;
 using brivel::MainPage;
+using brivel::testing::AttachedMenuItems;
+using brivel::testing::Find;
 using brivel::WebViewPivotItem;
 using platform::core::ApiInformation;
 using platform::core::MemoryManager;
@@ -41,25 +44,6 @@ using TabPtr = std::shared_ptr<WebViewPivotItem>;
 constexpr std::int64_t PerTab = 16'000'000;
 const std::string FilledStar = "\xEE\x9C\xB5;";
 const std::string OutlinedStar = "\xEE\x9C\xB4;";
-
-template <class T>
-std::shared_ptr<T> Find(const ui::ElementPtr& root) {
-    std::shared_ptr<T> found;
-    ui::VisitTree(root, [&](const ui::ElementPtr& element) {
-        found = std::dynamic_pointer_cast<T>(element);
-        return !found;
-    });
-    return found;
-}
-
-std::vector<std::shared_ptr<ui::MenuFlyoutItem>> AttachedMenuItems(const ui::FrameworkElement& element) {
-    std::vector<std::shared_ptr<ui::MenuFlyoutItem>> items;
-    const auto menu = std::dynamic_pointer_cast<ui::MenuFlyout>(ui::FlyoutBase::GetAttachedFlyout(element));
-    if (!menu) return items;
-    for (const auto& entry : menu->Items())
-        if (auto item = std::dynamic_pointer_cast<ui::MenuFlyoutItem>(entry)) items.push_back(std::move(item));
-    return items;
-}
 
 platform::headless::HeadlessWebPage Titled(std::string title) {
     platform::headless::HeadlessWebPage page;

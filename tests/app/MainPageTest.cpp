@@ -19,10 +19,14 @@
 #include "platform/ui/views/StatusBar.h"
 #include "platform/ui/views/Window.h"
 #include "platform/ui/visualstates/ThemeResources.h"
+#include "tests/support/ElementSearch.h"
 #include "tests/support/HeadlessTest.h"
 
 using namespace platform::ui;
 using brivel::MainPage;
+using brivel::testing::AttachedMenuItems;
+using brivel::testing::Find;
+using brivel::testing::FindAll;
 using brivel::testing::HeadlessTest;
 using platform::core::ApiInformation;
 using platform::core::MemoryManager;
@@ -30,27 +34,6 @@ using platform::core::MemoryManager;
 namespace {
 
 std::size_t MemoryHooks() { return MemoryManager::AppMemoryUsageIncreased().Count(); }
-
-// The first element of type T at or below `root`.
-template <class T>
-std::shared_ptr<T> Find(const ElementPtr& root) {
-    std::shared_ptr<T> found;
-    VisitTree(root, [&](const ElementPtr& element) {
-        found = std::dynamic_pointer_cast<T>(element);
-        return !found;
-    });
-    return found;
-}
-
-template <class T>
-std::vector<std::shared_ptr<T>> FindAll(const ElementPtr& root) {
-    std::vector<std::shared_ptr<T>> found;
-    VisitTree(root, [&](const ElementPtr& element) {
-        if (auto typed = std::dynamic_pointer_cast<T>(element)) found.push_back(std::move(typed));
-        return true;
-    });
-    return found;
-}
 
 template <class T>
 std::shared_ptr<T> ContextAs(const FrameworkElement& element) {
@@ -66,15 +49,6 @@ void ExpectNamed(const std::shared_ptr<T>& element, std::string_view type, std::
         const auto last = type.rfind(':');
         EXPECT_EQ(element->TypeName(), last == std::string_view::npos ? type : type.substr(last + 1)) << name;
     }
-}
-
-std::vector<std::shared_ptr<MenuFlyoutItem>> AttachedMenuItems(const FrameworkElement& element) {
-    std::vector<std::shared_ptr<MenuFlyoutItem>> items;
-    const auto menu = std::dynamic_pointer_cast<MenuFlyout>(FlyoutBase::GetAttachedFlyout(element));
-    if (!menu) return items;
-    for (const auto& entry : menu->Items())
-        if (auto item = std::dynamic_pointer_cast<MenuFlyoutItem>(entry)) items.push_back(std::move(item));
-    return items;
 }
 
 class MainPageTest : public HeadlessTest {

@@ -19,11 +19,13 @@
 #include "platform/ui/markup/MarkupLoader.h"
 #include "platform/ui/visualstates/VisualState.h"
 #include "platform/ui/visualstates/VisualStateManager.h"
+#include "tests/support/ElementSearch.h"
 #include "tests/support/HeadlessTest.h"
 
 using namespace platform::ui;
 using namespace platform::ui::markup;
 using brivel::testing::HeadlessTest;
+using brivel::testing::Find;
 
 namespace {
 
@@ -99,15 +101,6 @@ Color ColorOf(const std::shared_ptr<Brush>& brush) {
     return solid ? solid->Color() : Color{};
 }
 
-std::shared_ptr<TextBlock> FirstTextBlock(const ElementPtr& root) {
-    std::shared_ptr<TextBlock> found;
-    VisitTree(root, [&](const ElementPtr& element) {
-        found = std::dynamic_pointer_cast<TextBlock>(element);
-        return !found;
-    });
-    return found;
-}
-
 class MarkupPageTest : public HeadlessTest {
 protected:
     void SetUp() override {
@@ -146,7 +139,7 @@ TEST_F(MarkupPageTest, NamedElementsReachTheirFieldsWithStylesResourcesAndString
     EXPECT_EQ(ColorOf(page->TitleTextBlock->Foreground()), Color::FromArgb(0xFF, 0xFF, 0xFF, 0xFF))
         << "the Dark theme's brush, as the page asks for";
     EXPECT_EQ(page->MenuButton->Flyout(), page->MenuFlyout);
-    EXPECT_EQ(FirstTextBlock(page->MenuFlyout->Content())->Text(), "In the flyout");
+    EXPECT_EQ(Find<TextBlock>(page->MenuFlyout->Content())->Text(), "In the flyout");
 }
 
 TEST_F(MarkupPageTest, EventsNamedInTheMarkupReachThePagesHandlers) {
@@ -176,8 +169,8 @@ TEST_F(MarkupPageTest, APivotAndAListWhoseRowsComeFromADataTemplate) {
     const auto first = page->BookmarksList->ContainerFromIndex(0);
     const auto second = page->BookmarksList->ContainerFromIndex(1);
     ASSERT_TRUE(first && second);
-    const auto firstTitle = FirstTextBlock(first);
-    const auto secondTitle = FirstTextBlock(second);
+    const auto firstTitle = Find<TextBlock>(first);
+    const auto secondTitle = Find<TextBlock>(second);
     ASSERT_TRUE(firstTitle && secondTitle);
     EXPECT_NE(firstTitle, secondTitle) << "each row is built anew";
     EXPECT_EQ(firstTitle->Text(), "News");
