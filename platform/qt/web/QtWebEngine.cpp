@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QStringList>
 #include <QUuid>
 #include <QWebChannel>
 #include <QWebEngineDownloadRequest>
@@ -24,6 +25,8 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -113,6 +116,37 @@ bool CommitsUnasked(const QUrl& url) { return url.scheme() == QLatin1String("abo
 QString ScriptLiteral(const QString& text) {
     QString json = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
     return json.mid(1, json.size() - 2);
+}
+
+// The key of the value a program script's failure comes back as; no script of the program
+// answers with an object that has it.
+const QString ScriptFailureKey = QStringLiteral("\u0001brivel-script-failure");
+
+// The text of a script's value, as String(value) gives it, with undefined (and null, which the
+// engine hands over alike) as the empty text.
+QString ScriptText(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::UnknownType: case QMetaType::Nullptr: return {};
+        case QMetaType::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::LongLong:
+        case QMetaType::UInt: case QMetaType::ULongLong: {
+            const double number = value.toDouble();
+            if (std::isnan(number)) return QStringLiteral("NaN");
+            if (std::isinf(number)) return number > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+            if (number == std::trunc(number) && std::fabs(number) < 9007199254740992.0)
+                return QString::number(static_cast<qlonglong>(number));
+            char text[32];
+            const auto end = std::to_chars(text, text + sizeof text, number).ptr;
+            return QString::fromLatin1(text, static_cast<qsizetype>(end - text));
+        }
+        case QMetaType::QVariantList: {
+            QStringList items;
+            for (const QVariant& item : value.toList()) items.append(ScriptText(item));
+            return items.join(QLatin1Char(','));
+        }
+        case QMetaType::QVariantMap: return QStringLiteral("[object Object]");
+        default: return value.toString();
+    }
 }
 
 web::ScriptValue ToScriptValue(const QVariant& value) {
@@ -347,24 +381,35 @@ public:
         if (!page_)
             return core::MakeFailedOperation<std::string>(
                 std::make_exception_ptr(core::HResultError(core::E_Fail, "the page is gone")));
-        QString call;
+        core::AsyncSource<std::string> source;
         if (functionName == "eval") {
-            call = QStringLiteral("return (0, eval)(%1);").arg(ScriptLiteral(arguments.empty() ? QString() : Q(arguments.front())));
-        } else {
-            QJsonArray args;
-            for (const auto& argument : arguments) args.append(Q(argument));
-            call = QStringLiteral("var f = window[%1]; if (typeof f !== 'function') throw new TypeError('no such function');"
-                                  " return f.apply(window, %2);")
-                       .arg(ScriptLiteral(Q(functionName)),
-                            QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)));
+            // Run as the page's eval would run it, but not through eval: a page whose content
+            // security policy forbids eval would refuse every script of the program's (and
+            // report each refusal to its site). The try statement's value is the script's.
+            const QString script = QStringLiteral("try {\n%1\n} catch (e) { ({%2: String(e)}) }")
+                                       .arg(arguments.empty() ? QString() : Q(arguments.front()), ScriptLiteral(ScriptFailureKey));
+            page_->runJavaScript(script, QWebEngineScript::MainWorld, [source](const QVariant& result) {
+                const QVariantMap map = result.toMap();
+                if (result.typeId() == QMetaType::QVariantMap && map.contains(ScriptFailureKey))
+                    source.SetFailure(std::make_exception_ptr(core::HResultError(
+                        core::E_Fail, "the page script failed: " + S(map.value(ScriptFailureKey).toString()))));
+                else
+                    source.SetResult(S(ScriptText(result)));
+            });
+            return source.Operation();
         }
+        QJsonArray args;
+        for (const auto& argument : arguments) args.append(Q(argument));
+        const QString call = QStringLiteral("var f = window[%1]; if (typeof f !== 'function') throw new TypeError('no such function');"
+                                            " return f.apply(window, %2);")
+                                 .arg(ScriptLiteral(Q(functionName)),
+                                      QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)));
         // Failures come back as a value so they differ from a script that returns nothing.
         const QString script = QStringLiteral(
                                    "(function(){try{var r=(function(){%1})();"
                                    "return {ok:true,value:r===undefined?'':String(r)};}"
                                    "catch(e){return {ok:false,value:String(e)};}})()")
                                    .arg(call);
-        core::AsyncSource<std::string> source;
         page_->runJavaScript(script, QWebEngineScript::MainWorld, [source](const QVariant& result) {
             const QVariantMap map = result.toMap();
             if (map.value(QStringLiteral("ok")).toBool())
@@ -394,6 +439,14 @@ public:
             pending_ = FromQtUrl(url);
             issuedUrl_ = url;
             return true;
+        }
+        // The engine keeps the network from documents of the program's own schemes: one that
+        // replaces itself with a web address (the error page's refresh) is loaded by the program,
+        // in its place.
+        if (type == QWebEnginePage::NavigationTypeRedirect && page_ && web::IsProgramScheme(S(page_->url().scheme())) &&
+            !web::IsProgramScheme(S(url.scheme()))) {
+            if (const auto target = FromQtUrl(url)) NavigateReplacing(*target);
+            return false;
         }
         // Re-issuing these would lose the history position, the form data or, for a page that
         // moves on by itself (location.replace, a refresh tag), its place in the history: they

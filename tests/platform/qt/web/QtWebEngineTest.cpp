@@ -213,6 +213,44 @@ TEST_F(QtWebEngineTest, PageLoadsWithItsTitleAndEventsInOrderAndAnswersScripts) 
     EXPECT_TRUE(PumpUntil([&] { return view_->DocumentTitle() == "From text"; }, 10));
 }
 
+TEST_F(QtWebEngineTest, TheProgramsScriptsRunWhereThePageForbidsEval) {
+    // Many sites forbid eval by their content security policy, as the built-in pages do; the
+    // program's scripts (zoom, menus, media checks) must still run there, and the site must not
+    // hear of them as violations.
+    brivel::testing::LoopbackServer server;
+    server.Routes().set_keep_alive_max_count(1);
+    std::atomic<int> reports{0};
+    server.Routes().Get("/strict", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Content-Security-Policy", "script-src 'none'; report-uri /report");
+        response.set_content("<html><head><title>Strict page</title></head><body>hi</body></html>", "text/html");
+    });
+    server.Routes().Post("/report", [&](const httplib::Request&, httplib::Response&) { ++reports; });
+    server.Start();
+    ASSERT_TRUE(Load(server.At("/strict")).IsSuccess);
+
+    struct Case {
+        const char* script;
+        const char* text;
+    };
+    for (const Case& c : {Case{"document.title", "Strict page"}, Case{"1 + 2", "3"}, Case{"0.5", "0.5"},
+                          Case{"1 < 2", "true"}, Case{"undefined", ""},
+                          Case{"\r\n    document.body.style.zoom = '200%';\r\n", "200%"},
+                          Case{"var kept = 'x'; kept", "x"}, Case{"kept + 'y'", "xy"},
+                          Case{"// a comment ends the script", ""}}) {
+        SCOPED_TRACE(c.script);
+        bool failed = true;
+        EXPECT_EQ(Eval(c.script, failed).value_or("?"), c.text);
+        EXPECT_FALSE(failed);
+    }
+    bool failed = false;
+    Eval("throw new Error('no')", failed);
+    EXPECT_TRUE(failed);
+    Eval("eval('1')", failed);  // the page's own eval stays forbidden
+    EXPECT_TRUE(failed);
+    Load(server.At("/strict"));  // reports, if any, go out before the next load
+    EXPECT_EQ(reports.load(), 1) << "only the page's own eval was reported";
+}
+
 TEST_F(QtWebEngineTest, ErrorsMapToTheirStatuses) {
     brivel::testing::LoopbackServer server;
     server.Routes().set_keep_alive_max_count(1);  // no idle connection holds the server at the end
@@ -383,6 +421,21 @@ TEST_F(QtWebEngineTest, AReplacingNavigationTakesTheFailedEntrysPlace) {
     ASSERT_TRUE(PumpUntil([&] { return recorder_.completed.has_value(); }));
     EXPECT_EQ(recorder_.completed->Uri->Path(), "/c");
     EXPECT_EQ(asked, std::vector<std::string>{"/c"});
+    EXPECT_EQ(back(), "/a");
+
+    // So does a built-in page that sends itself to the web, as the error page's refresh does,
+    // though the engine keeps the network from such documents.
+    ASSERT_TRUE(Load(server.At("/a")).IsSuccess);
+    ASSERT_TRUE(Load(Uri("ms-appx-web://" + std::string(platform::app::PackageIdentityName) +
+                         "/PagesHTML/NotFound.html#" + server.At("/b").AbsoluteUri()))
+                    .IsSuccess);
+    asked.clear();
+    recorder_.completed.reset();
+    Eval("window.location.replace('" + server.At("/b").AbsoluteUri() + "')", failed);
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.completed.has_value(); }));
+    EXPECT_TRUE(recorder_.completed->IsSuccess) << platform::web::ToString(recorder_.completed->WebErrorStatus);
+    EXPECT_EQ(recorder_.completed->Uri->Path(), "/b");
+    EXPECT_EQ(asked, std::vector<std::string>{"/b"});
     EXPECT_EQ(back(), "/a");
 }
 
