@@ -29,6 +29,10 @@ public:
                 QTimer::singleShot(0, self, [self] {
                     if (self && !self->Detached()) self->Place();
                 });
+            // It takes no focus: where the window system activates it all the same (offscreen),
+            // the keys would go to it and no longer to the element that has the focus.
+            if (event->type() == QEvent::WindowActivate && self && !self->Detached())
+                self->Widget()->window()->activateWindow();
             return false;
         }));
     }

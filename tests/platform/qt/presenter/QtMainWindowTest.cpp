@@ -172,6 +172,21 @@ TEST_F(QtMainWindowTest, TheAddressBoxMenuOpensAtThePointerWithWorkingEntries) {
     EXPECT_EQ(page->currentWebView->Source()->AbsoluteUri(), "https://example.org/second");
 }
 
+TEST_F(QtMainWindowTest, TypingWhileTheSuggestionsShowKeepsTheKeysInTheAddressBox) {
+    // The suggestions float in a window of their own that takes no focus: Enter still submits.
+    ASSERT_EQ(Do({{"do", "focus"}, {"name", "AddressAutoSuggestBox"}}), "done");
+    ASSERT_EQ(Do({{"do", "key"}, {"key", "A"}, {"modifiers", {"Control"}}}), "done");
+    ASSERT_EQ(Do({{"do", "type"}, {"text", "wiki"}}), "done");
+    ASSERT_TRUE(Widget("PopupWindow") && Widget("PopupWindow")->isVisible()) << "no suggestions showed";
+    ASSERT_EQ(Do({{"do", "type"}, {"text", "pedia.org"}}), "done");
+    EXPECT_EQ(AddressEditor()->text(), QStringLiteral("wikipedia.org"));
+    ASSERT_EQ(Do({{"do", "key"}, {"key", "Enter"}}), "done");
+    AdvanceTime(std::chrono::milliseconds(250));
+    Settle();
+    ASSERT_TRUE(page->currentWebView->Source());
+    EXPECT_EQ(page->currentWebView->Source()->AbsoluteUri(), "http://wikipedia.org/");
+}
+
 TEST_F(QtMainWindowTest, TheMenuKeyAndShiftF10OpenTheFocusedElementsMenuAtIt) {
     QLineEdit* editor = AddressEditor();
     ASSERT_TRUE(editor);
