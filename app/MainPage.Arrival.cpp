@@ -242,6 +242,7 @@ core::IAsyncOperation<storage::StorageFolder> LocalFiles() {
 
 void MainPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
     Page::OnNavigatedTo(e);
+    if (e.NavigationMode == ui::NavigationMode::New) ForgetEarlierDisplays();
     // Coming back from the settings page brings the parameter of the earlier arrival again; a
     // new activation while the settings page shows is a new parameter.
     const bool backFromSettings = e.NavigationMode == ui::NavigationMode::Back && NavigatedPageType == SettingsPageType;
@@ -331,6 +332,7 @@ void MainPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
         page = weak.lock();
         if (!page || !IsShown(*page)) co_return;
         // Back requests and pointer presses (window chrome) and printing hook in here as well.
+        page->HookBackAndPointer();
         page->SettingsButton->IsEnabled(true);
         // An earlier arrival that a departure did not follow may have hooked already.
         auto& networkStatusChanged = platform::system::NetworkInformation::NetworkStatusChanged;

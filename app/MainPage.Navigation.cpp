@@ -229,6 +229,7 @@ void MainPage::currentWebView_NavigationCompleted(web::WebView&, web::WebViewNav
     tab->ListViewItem()->Title(title);
     appView->Title(TitleBarApi::UserFriendlyTitle(title));
     TitleTextBlock->Text(WindowTitleText());
+    ToggleTopBar(true);
     isTopBarShown = true;
 
     AddressAutoSuggestBox->Text(AddressTextFor(*tab, *currentWebView));

@@ -113,9 +113,11 @@ void MainPage::AddTab() {
     view.FrameNavigationCompleted += Weakly(self, &MainPage::currentWebView_FrameNavigationCompleted);
     view.NavigationCompleted += Weakly(self, &MainPage::currentWebView_NavigationCompleted);
     view.NewWindowRequested += Weakly(self, &MainPage::currentWebView_NewWindowRequested);
+    view.ContainsFullScreenElementChanged += Weakly(self, &MainPage::currentWebView_ContainsFullScreenElementChanged);
     view.UnviewableContentIdentified += Weakly(self, &MainPage::currentWebView_UnviewableContentIdentified);
 
-    // Once per window: every request of the window's bridge object is handled once.
+    // Once per window: every message and request of the window's bridge object is handled once.
+    if (!receivedDataToken_) receivedDataToken_ = murrelHandlerUI->ReceivedData(BridgeMessageHandler());
     if (!contextMenuOpeningToken_) {
         contextMenuOpeningToken_ = murrelHandlerUI->ContextMenuOpening([self](std::int32_t x, std::int32_t y) {
             if (const auto page = self.lock()) page->MurrelHandlerUI_ContextMenuOpening(x, y);
@@ -212,6 +214,7 @@ FireAndForget MainPage::PivotMain_SelectionChanged(ui::Selector&, ui::SelectionC
     appView->Title(TitleBarApi::UserFriendlyTitle(title));
     TitleTextBlock->Text(WindowTitleText());
 
+    ToggleTopBar(true);
     isTopBarShown = true;
 
     const bool canClose = PivotMain->Items().Size() > 1;
@@ -235,19 +238,7 @@ FireAndForget MainPage::PivotMain_SelectionChanged(ui::Selector&, ui::SelectionC
 
     CheckNavHistory();
 
-    ZoomOutButton->IsEnabled(true);
-    ZoomInButton->IsEnabled(true);
-    const std::string& zoom = tabCore->PageZoom();
-    if (zoom == "10%") {
-        ZoomPercentTextBlock->Text(zoom);
-        ZoomOutButton->IsEnabled(false);
-    } else if (zoom == "25%" || zoom == "50%" || zoom == "100%" || zoom == "200%" || zoom == "300%" ||
-               zoom == "400%") {
-        ZoomPercentTextBlock->Text(zoom);
-    } else if (zoom == "500%") {
-        ZoomPercentTextBlock->Text(zoom);
-        ZoomInButton->IsEnabled(false);
-    }
+    ShowZoom(tabCore->PageZoom());
 
     AddressAutoSuggestBox->ItemsSource({});
     AddressAutoSuggestBox->IsSuggestionListOpen(false);

@@ -72,12 +72,15 @@ MainPage::~MainPage() {
     RemoveHandler(MemoryManager::AppMemoryUsageIncreased(), memoryUsageIncreasedToken_);
     RemoveHandler(platform::system::PowerManager::EnergySaverStatusChanged, energySaverStatusChangedToken_);
     RemoveArrivalHooks();
+    for (const auto& unhook : unhooks_) unhook();
     if (murrelHandlerUI && contextMenuOpeningToken_) murrelHandlerUI->ContextMenuOpening(contextMenuOpeningToken_);
+    if (murrelHandlerUI && receivedDataToken_) murrelHandlerUI->ReceivedData(receivedDataToken_);
 }
 
 void MainPage::Construct() {
     InitializeComponent();
     coreTitleBar->ExtendViewIntoTitleBar(true);
+    HookWindow();
     NavigationCacheMode(ui::NavigationCacheMode::Required);
 
     const auto window = ui::Window::Current();

@@ -5,9 +5,11 @@
 // activations and the return from the settings page reach the same page.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Tessaline/bridge/MurrelHandler.h"
 #include "Tessaline/controls/TsCommandBar.h"
@@ -39,6 +41,8 @@
 #include "platform/ui/items/ListView.h"
 #include "platform/ui/items/Page.h"
 #include "platform/ui/items/Selector.h"
+#include "platform/ui/services/HardwareButtons.h"
+#include "platform/ui/services/InputPane.h"
 #include "platform/ui/markup/PageBindings.h"
 #include "platform/ui/views/ApplicationView.h"
 #include "platform/ui/views/CoreApplication.h"
@@ -49,6 +53,7 @@
 #include "platform/web/WebViewEventArgs.h"
 #include "webview/AddressTextBox.h"
 #include "webview/WebViewMenu.h"
+#include "webview/ZoomLadder.h"
 
 // The names of Pages/MainPage.xaml, listed once: its named elements by the type the page takes
 // each as (the page's fields, the markup loader's table and the tests come from this list), and
@@ -122,11 +127,17 @@
     X(platform::ui::AppBarButton, FullScreenButton)
 
 #define BRIVEL_MAINPAGE_HANDLERS(X)                         \
+    /* Window chrome and keys. */                           \
+    X(MainGrid_Loading)                                     \
+    X(ContentGrid_KeyDown)                                  \
+    X(TextBlock_PointerEntered)                             \
+    X(TextBlock_PointerExited)                              \
     /* Command bar and its flyout of secondary commands. */ \
     X(MainCommandBar_Opening)                               \
     X(MainCommandBar_Closing)                               \
     X(SecondaryCommands_Opened)                             \
     X(SecondaryCommands_Closed)                             \
+    X(InsertButton_Click)                                   \
     /* Tabs. */                                             \
     X(PivotMain_SelectionChanged)                           \
     X(HeaderTextBlock_RightTapped)                          \
@@ -161,7 +172,11 @@
     X(BookmarkButton_Click)                                 \
     X(SiteInfoPresenter_Tapped)                             \
     X(SiteInfoFlyout_Opened)                                \
-    X(ViewCertButton_Click)
+    X(ViewCertButton_Click)                                 \
+    /* Zoom and full screen. */                             \
+    X(ZoomOutButton_Click)                                  \
+    X(ZoomInButton_Click)                                   \
+    X(FullScreenButton_Click)
 
 namespace brivel {
 
@@ -224,11 +239,30 @@ public:
     // Construction and departure.
     void MakeKeyAccelerators();
 
+    // Window chrome and input: the layout for the window's size, full screen, soft keyboard and
+    // tab-bar position; keys, mouse buttons and back requests (MainPage.Chrome.cpp).
+    // Shows the top bar (unless in full screen) or hides it; never writes isTopBarShown.
+    void ToggleTopBar(bool show);
+    void coreTitleBar_LayoutMetricsChanged(platform::ui::CoreApplicationViewTitleBar& sender);
+    void appView_VisibleBoundsChanged(platform::ui::ApplicationView& sender);
+    platform::core::FireAndForget CoreWindow_SizeChanged(platform::ui::WindowSizeChangedEventArgs& e);
+    void CoreWindow_Activated(platform::ui::WindowActivatedEventArgs& e);
+    void Pane_Showing(platform::ui::InputPaneVisibilityEventArgs& args);
+    void Pane_Hiding(platform::ui::InputPaneVisibilityEventArgs& args);
+    void HardwareButtons_CameraHalfPressed(platform::ui::CameraEventArgs& e);
+    void CurrentView_BackRequested(platform::ui::BackRequestedEventArgs& e);
+    void CoreWindow_PointerPressed(platform::ui::PointerEventArgs& args);
+    void MainGrid_Loading(platform::ui::FrameworkElement& sender, platform::ui::RoutedEventArgs& e);
+    void ContentGrid_KeyDown(platform::ui::UIElement& sender, platform::ui::KeyRoutedEventArgs& e);
+    void TextBlock_PointerEntered(platform::ui::UIElement& sender, platform::ui::PointerRoutedEventArgs& e);
+    void TextBlock_PointerExited(platform::ui::UIElement& sender, platform::ui::PointerRoutedEventArgs& e);
+
     // The command bar and its flyout of secondary commands.
     void MainCommandBar_Opening(platform::ui::CommandBar& sender, platform::ui::RoutedEventArgs& e);
     void MainCommandBar_Closing(platform::ui::CommandBar& sender, platform::ui::RoutedEventArgs& e);
     void SecondaryCommands_Opened(platform::ui::FlyoutBase& sender);
     void SecondaryCommands_Closed(platform::ui::FlyoutBase& sender);
+    void InsertButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
     // Gives memory back and touches nothing of the page, so it needs no page at all.
     static void MemoryManager_AppMemoryUsageIncreased();
 
@@ -294,6 +328,21 @@ public:
     void StopAppBarButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
     void RefreshSiteMenuFlyoutItem_Click(platform::ui::MenuFlyoutItem& sender, platform::ui::RoutedEventArgs& e);
 
+    // The window's bridge messages, zoom and full screen (MainPage.Messages.cpp).
+    // A text message of "HandlerUI". Raised on a pool thread; the message is handled later on the
+    // window's UI thread.
+    void MurrelHandlerUI_ReceivedData(std::string data);
+    // One step of the selected tab's zoom; each returns at its first wait.
+    platform::core::FireAndForget ZoomIn();
+    platform::core::FireAndForget ZoomOut();
+    void ZoomInButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    void ZoomOutButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    void ShowFullScreen();
+    void FullScreenButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    void currentWebView_ContainsFullScreenElementChanged(platform::web::WebView& sender);
+    // The zoom text and the zoom buttons for a tab's zoom text (a tab switch, a zoom step).
+    void ShowZoom(const std::string& zoom);
+
     // Page context-menu requests through "HandlerUI". Raised on a pool thread; the menu opens
     // later on the window's UI thread.
     platform::core::FireAndForget MurrelHandlerUI_ContextMenuOpening(std::int32_t x, std::int32_t y);
@@ -340,12 +389,32 @@ private:
     // Tabs: each tab's Tag holds the tab itself; this lets go of those self-references when the
     // page goes, so that its tabs end with it. Made by the first AddTab.
     std::shared_ptr<void> tabTags_;
-    // The window's bridge subscription, made by the first AddTab and removed when the page goes:
+    // The window's bridge subscriptions, made by the first AddTab and removed when the page goes:
     // the web views' engines may hold the bridge object longer than the page.
     platform::core::EventToken contextMenuOpeningToken_;
+    platform::core::EventToken receivedDataToken_;
+    // The hooks the constructor makes on the window's and the view's objects, each as what undoes
+    // it when the page goes: those objects may outlive the page.
+    std::vector<std::function<void()>> unhooks_;
+    // Whether the window went full screen because a page element did: only then does it leave
+    // full screen with the page.
+    bool fullScreenForPage_ = false;
 
     // The construction steps that need the shared page (the markup holds it as its root).
     void Construct();
+    // The constructor's hooks of the window and its view: activation, size, soft keyboard, camera
+    // button, the title bar's metrics and the visible bounds.
+    void HookWindow();
+    // The arrival's hooks: back requests and pointer presses.
+    void HookBackAndPointer();
+    // A new display of the page: what lies behind it in the frame are earlier displays.
+    void ForgetEarlierDisplays();
+    // The window's bridge messages, from their pool thread.
+    Tessaline::WinRT::ReceivedDataHandler BridgeMessageHandler();
+    // The zoom step of the message "eventType" with "TZ", awaited there.
+    platform::core::IAsyncAction ZoomStep(webview::ZoomLadder::Step step);
+    platform::core::FireAndForget HandleMessage(std::string data);
+    void FollowFullScreen(platform::web::WebView& sender);
     // Loads the markup once, storing its named elements and wiring its events to the handlers.
     void InitializeComponent();
     void RemoveArrivalHooks();

@@ -16,6 +16,7 @@
 #include "webview/BuiltInPages.h"
 #include "webview/UserAgentManager.h"
 #include "webview/WebViewExtensions.h"
+#include "webview/ZoomLadder.h"
 
 namespace webview {
 
@@ -259,7 +260,8 @@ FireAndForget WebViewCore::_webView_NavigationCompleted(web::WebView& sender,
     {
         const auto alive = Lock(weak, view);
         if (!alive) co_return;
-        RunWithoutWaiting(*alive.view, "document.body.style.zoom = '" + _pageZoom + "';");
+        // Only a ladder text becomes script: the zoom text is never the page's own.
+        if (auto zoom = ZoomLadder::ScriptFor(_pageZoom)) RunWithoutWaiting(*alive.view, *std::move(zoom));
     }
 
     auto readExtensionUI = FileIO::ReadTextAsync(extensionUI);

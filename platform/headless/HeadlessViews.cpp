@@ -5,7 +5,9 @@
 #include <stdexcept>
 
 #include "platform/composition/CompositionCapabilities.h"
+#include "platform/core/ApiInformation.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/ui/views/StatusBar.h"
 #include "platform/ui/views/SystemNavigationManager.h"
 #include "platform/ui/views/ViewBackend.h"
 
@@ -204,7 +206,8 @@ struct HeadlessViews::Backend final : ui::ViewBackend, std::enable_shared_from_t
 
     void SetExtendViewIntoTitleBar(const ViewPtr& view, bool extend) override {
         Write(view, [&](Window& window) { window.extended = extend; });
-        // The system lays the caption out again for the view's new content area.
+        // The system lays the caption out again for the view's new content area; a phone has none.
+        if (core::ApiInformation::IsTypePresent(ui::StatusBarTypeName)) return;
         Later(view, [](const ViewPtr& live) {
             const auto& bar = live->TitleBar();
             bar->NotifyLayoutMetrics(bar->Height(), bar->SystemOverlayLeftInset(), bar->SystemOverlayRightInset());

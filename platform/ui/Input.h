@@ -20,6 +20,8 @@ enum class VirtualKey : std::int32_t {
     GoBack = 166, GoForward = 167, Refresh = 168,
     F1 = 112, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Add = 107, Subtract = 109, XButton1 = 5, XButton2 = 6,
+    // The plus and minus keys of the main row (the number pad's are Add and Subtract).
+    OemPlus = 187, OemMinus = 189,
 };
 
 enum class VirtualKeyModifiers : std::uint32_t { None = 0, Control = 1, Menu = 2, Shift = 4, Windows = 8 };

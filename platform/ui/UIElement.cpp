@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/ui/FocusManager.h"
+#include "platform/ui/FrameworkElement.h"
 #include "platform/ui/flyouts/FlyoutBase.h"
 #include "platform/ui/KeyboardAccelerator.h"
 
@@ -158,7 +159,7 @@ bool UIElement::RaiseKeyDown(VirtualKey key, VirtualKeyModifiers modifiers) {
 
 bool UIElement::HasAccelerator(VirtualKey key, VirtualKeyModifiers modifiers) {
     bool found = false;
-    VisitTree(TreeRoot(), [&](const ElementPtr& element) {
+    VisitWithFlyouts(AcceleratorRoot(), [&](const ElementPtr& element) {
         if (element->Visibility() != Visibility::Visible) return true;
         for (const auto& accelerator : element->accelerators_)
             if (accelerator && accelerator->Fires(key, modifiers)) found = true;
@@ -173,10 +174,38 @@ ElementPtr UIElement::TreeRoot() {
     return root;
 }
 
+ElementPtr UIElement::AcceleratorRoot() {
+    ElementPtr root = TreeRoot();
+    // Inside an open flyout the keys are still the window's: go on from the flyout's target.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& flyout : FlyoutBase::GetOpenFlyouts(root->Dispatcher())) {
+            const auto target = flyout->Target();
+            if (flyout->PresentedContent() != root || !target) continue;
+            const ElementPtr next = target->TreeRoot();
+            moved = next != root;
+            root = next;
+            break;
+        }
+    }
+    return root;
+}
+
+bool UIElement::VisitWithFlyouts(const ElementPtr& root, const std::function<bool(const ElementPtr&)>& visit) {
+    // A flyout's commands answer their keys while it is closed too, as the commands of a menu do.
+    return VisitTree(root, [&](const ElementPtr& element) {
+        if (!visit(element)) return false;
+        const auto* framework = dynamic_cast<const FrameworkElement*>(element.get());
+        const auto flyout = framework ? FlyoutBase::GetAttachedFlyout(*framework) : nullptr;
+        const auto content = flyout ? flyout->PresentedContent() : nullptr;
+        return !content || content == element || VisitWithFlyouts(content, visit);
+    });
+}
+
 bool UIElement::InvokeAccelerators(VirtualKey key, VirtualKeyModifiers modifiers) {
     // The focused element's own chain first, then anywhere else in the same tree.
     bool handled = false;
-    VisitTree(TreeRoot(), [&](const ElementPtr& element) {
+    VisitWithFlyouts(AcceleratorRoot(), [&](const ElementPtr& element) {
         if (element->Visibility() != Visibility::Visible) return true;
         for (const auto& accelerator : element->accelerators_) {
             if (!accelerator || !accelerator->Fires(key, modifiers)) continue;

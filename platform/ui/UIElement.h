@@ -109,7 +109,8 @@ protected:
 
 public:
     // Whether a key press with these modifiers has an enabled accelerator in this element's tree
-    // to invoke (RaiseKeyDown invokes it when no KeyDown handler takes the press first).
+    // (flyouts attached in it included, open or closed) to invoke (RaiseKeyDown invokes it when no
+    // KeyDown handler takes the press first).
     bool HasAccelerator(VirtualKey key, VirtualKeyModifiers modifiers);
 
 private:
@@ -118,6 +119,10 @@ private:
     bool Route(core::Event<UIElement&, Args&> UIElement::*event, std::string_view name, A&&... args);
     bool InvokeAccelerators(VirtualKey key, VirtualKeyModifiers modifiers);
     ElementPtr TreeRoot();
+    // Where this element's accelerators are looked up: the root of the window's tree, also from
+    // inside an open flyout.
+    ElementPtr AcceleratorRoot();
+    static bool VisitWithFlyouts(const ElementPtr& root, const std::function<bool(const ElementPtr&)>& visit);
 
     std::weak_ptr<UIElement> parent_;
     std::vector<std::shared_ptr<KeyboardAccelerator>> accelerators_;

@@ -15,6 +15,7 @@
 #include "platform/core/ApiInformation.h"
 #include "platform/core/MemoryManager.h"
 #include "platform/storage/ApplicationData.h"
+#include "platform/ui/flyouts/ToolTipService.h"
 #include "platform/ui/items/Frame.h"
 #include "platform/ui/views/StatusBar.h"
 #include "platform/ui/views/Window.h"
@@ -110,8 +111,14 @@ TEST_F(MainPageTest, NavigatingAFrameToMainPageBuildsTheWindowFromItsMarkup) {
     EXPECT_EQ(FlyoutBase::GetAttachedFlyout(*page->InsertButton), page->InsertSelection);
     EXPECT_EQ(page->AllTabsFlyout->Content(), page->AllTabsGrid);
     ASSERT_EQ(page->InsertSelection->Items().Size(), 2u);
-    EXPECT_EQ(page->AddTabButton->Label(), "New tab") << "labels come from the string resources";
-    EXPECT_EQ(page->RefreshAppBarButton->Label(), "Refresh");
+    // The tab and navigation commands show icons; their tool tips name them and their keys.
+    EXPECT_EQ(page->AddTabButton->Label(), "");
+    EXPECT_EQ(page->RefreshAppBarButton->Label(), "");
+    EXPECT_EQ(ToolTipService::GetToolTipText(*page->AddTabButton), "New tab (Ctrl + T)");
+    EXPECT_EQ(ToolTipService::GetToolTipText(*page->BackButton), "Back (Alt + Left arrow)");
+    EXPECT_EQ(ToolTipService::GetToolTipText(*page->RefreshAppBarButton), "Refresh (F5)");
+    EXPECT_EQ(ToolTipService::GetToolTipText(*page->AllTabsButton), page->AllTabsButton->Label());
+    EXPECT_EQ(page->SaveAsButton->Label(), "Save page as") << "other labels come from the string resources";
     EXPECT_EQ(page->AddressAutoSuggestBox->PlaceholderText(), "Search or enter an address");
     EXPECT_TRUE(page->murrelHandlerUI);
     EXPECT_TRUE(page->EditMenu && page->EditMenu->ContextFlyout());

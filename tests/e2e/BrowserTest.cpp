@@ -247,11 +247,11 @@ TEST_F(BrowserTest, ANewTabAndAboutPagesFinishLoading) {
     ASSERT_TRUE(browser->Do({{"do", "key"}, {"key", "T"}, {"modifiers", {"Control"}}}));
     ASSERT_TRUE(browser->WaitFor("navigation-completed", CompletedAt("about:blank"), 15s, from));
     ASSERT_TRUE(Browse(*browser, "about:version"));
-    // The window is done with the page: Refresh is offered, Stop is not.
+    // The window is done with the page: Refresh is offered, Stop is not (both show icons only).
     const auto state = browser->Do({{"do", "state"}});
     ASSERT_TRUE(state);
-    EXPECT_FALSE(TextOf(*state, "RefreshAppBarButton").empty()) << state->dump();
-    EXPECT_TRUE(TextOf(*state, "StopAppBarButton").empty()) << state->dump();
+    EXPECT_TRUE(state->at("texts").contains("RefreshAppBarButton")) << state->dump();
+    EXPECT_FALSE(state->at("texts").contains("StopAppBarButton")) << state->dump();
     EXPECT_EQ(browser->Close(), 0);
 }
 

@@ -58,7 +58,7 @@ protected:
         return {rect[0].get<int>() + rect[2].get<int>() / 2, rect[1].get<int>() + rect[3].get<int>() / 2};
     }
 
-    // Presses a button of the pointer (1 left, 3 right, 5 the wheel down) over the widget.
+    // Presses a button of the pointer (1 left, 3 right, 4 the wheel up, 5 down) over the widget.
     bool Press(const std::string& name, int button, int tab = -1, int times = 1) {
         if (GetParam() == Pointer::Automation) {
             Json command = {{"name", name}};
@@ -68,6 +68,7 @@ protected:
             }
             command["do"] = button == 1 ? "click" : button == 3 ? "right-click" : "wheel";
             if (button == 5) command["steps"] = times;
+            if (button == 4) command["steps"] = -times;
             return browser->Do(command).has_value();
         }
         const auto [x, y] = Centre(name, tab);
@@ -149,6 +150,11 @@ TEST_P(PointerRoadTest, MainRoadByPointer) {
     EXPECT_TRUE(browser->WaitFor(
         "page-message", [](const Json& line) { return line.value("value", "") == "scrolled"; }, 15s, from))
         << "the wheel did not scroll the page";
+    // Reading down the page hides the top bar; going back up brings it back.
+    const auto topBarShown = [](const Json& s) { return s.at("texts").contains("AddressAutoSuggestBox"); };
+    EXPECT_TRUE(PumpUntilState([&](const Json& s) { return !topBarShown(s); })) << "the top bar stayed";
+    ASSERT_TRUE(Press("PivotMain", 4, -1, 5));
+    ASSERT_TRUE(PumpUntilState(topBarShown)) << "the top bar did not come back";
 
     // The link's menu.
     from = browser->Mark();

@@ -303,13 +303,23 @@ TEST_F(WebViewCoreTest, EveryCompletionRunsTheZoomThenBothPackageScripts) {
     EXPECT_EQ(EvalsSince(before), CompletionScripts());
 
     // A new zoom text counts from the next completion, also for failures and built-in pages.
-    core->PageZoom("150%");
+    core->PageZoom("300%");
     const std::vector<std::string> addresses = {"https://nowhere.example/", "https://broken.example/",
                                                 "gopher://example.com/", "ms-appx-web:///PagesHTML/Home.html"};
     for (const auto& address : addresses) {
         before = Evals().size();
         Go(address);
-        EXPECT_EQ(EvalsSince(before), CompletionScripts("150%")) << address;
+        EXPECT_EQ(EvalsSince(before), CompletionScripts("300%")) << address;
+    }
+
+    // A text off the zoom ladder never becomes script: the page keeps its zoom.
+    for (const std::string zoom : {"150%", "'; document.title = 'owned'; '", ""}) {
+        core->PageZoom(zoom);
+        before = Evals().size();
+        Go("https://example.com/");
+        auto expected = CompletionScripts();
+        expected.erase(expected.begin());
+        EXPECT_EQ(EvalsSince(before), expected) << zoom;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
@@ -234,6 +235,7 @@ void Stamp(QInputEvent& event) {
 struct Key {
     int code = 0;
     QString text;  // what the key types without modifiers
+    bool keypad = false;  // a key of the number pad
 };
 
 std::optional<Key> KeyNamed(const std::string& name) {
@@ -256,9 +258,9 @@ std::optional<Key> KeyNamed(const std::string& name) {
         {"Up", {Qt::Key_Up, QString()}},
         {"Down", {Qt::Key_Down, QString()}},
         {"Plus", {Qt::Key_Plus, QStringLiteral("+")}},
-        {"Add", {Qt::Key_Plus, QStringLiteral("+")}},
+        {"Add", {Qt::Key_Plus, QStringLiteral("+"), true}},
         {"Minus", {Qt::Key_Minus, QStringLiteral("-")}},
-        {"Subtract", {Qt::Key_Minus, QStringLiteral("-")}},
+        {"Subtract", {Qt::Key_Minus, QStringLiteral("-"), true}},
         {"GoBack", {Qt::Key_Back, QString()}},
         {"GoForward", {Qt::Key_Forward, QString()}},
         {"Refresh", {Qt::Key_Refresh, QString()}},
@@ -386,8 +388,9 @@ void PressKey(const CommandPtr& command, const nlohmann::json& line) {
             text.clear();
         else if (held & Qt::ShiftModifier)
             text = text.toUpper();
-        SendKey(QEvent::KeyPress, key.code, held, text);
-        SendKey(QEvent::KeyRelease, key.code, held, text);
+        const Qt::KeyboardModifiers withPad = key.keypad ? held | Qt::KeypadModifier : held;
+        SendKey(QEvent::KeyPress, key.code, withPad, text);
+        SendKey(QEvent::KeyRelease, key.code, withPad, text);
         for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
             SendKey(QEvent::KeyRelease, KeyOfModifier(*modifier), held, QString());
             held &= ~Qt::KeyboardModifiers(*modifier);
@@ -600,9 +603,30 @@ std::string StateLine() {
             if (!strip || (bar->isVisible() && !strip->isVisible())) strip = bar;
     auto tabs = nlohmann::json::array();
     if (strip)
-        for (int i = 0; i < strip->count(); ++i) tabs.push_back(FromQ(strip->tabText(i)));
+        // A tab shows "&&" as "&" (a single one would mark a shortcut key).
+        for (int i = 0; i < strip->count(); ++i)
+            tabs.push_back(FromQ(strip->tabText(i).replace(QStringLiteral("&&"), QStringLiteral("&"))));
     state["tabs"] = std::move(tabs);
     state["current"] = strip ? strip->currentIndex() : -1;
+    state["fullScreen"] = main && main->isFullScreen();
+    // The dialogs on the screen: each one's title and the texts it shows, in their order.
+    auto dialogs = nlohmann::ordered_json::array();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (!dialog || !dialog->isVisible()) continue;
+        auto shown = nlohmann::ordered_json::object();
+        shown["title"] = FromQ(dialog->windowTitle());
+        auto texts = nlohmann::json::array();
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty()) texts.push_back(FromQ(label->text()));
+        shown["texts"] = std::move(texts);
+        auto buttons = nlohmann::json::array();
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->isVisible()) buttons.push_back(FromQ(button->text()));
+        shown["buttons"] = std::move(buttons);
+        dialogs.push_back(std::move(shown));
+    }
+    state["dialogs"] = std::move(dialogs);
     auto texts = nlohmann::ordered_json::object();
     for (QWidget* window : WindowsInOrder()) {
         if (!window->isVisible()) continue;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/qt/core/QtAutomationInternal.h"
 #include "platform/qt/core/QtCore.h"
+#include "platform/qt/core/QtKeys.h"
 #include "platform/qt/presenter/Presenter.h"
 #include "platform/qt/services/QtServiceBackends.h"
 #include "platform/ui/views/CoreWindow.h"
@@ -73,49 +75,6 @@ ui::Rect BoundsOf(const QWidget& widget) {
     const QRect geometry = widget.geometry();
     return {static_cast<double>(geometry.x()), static_cast<double>(geometry.y()),
             static_cast<double>(geometry.width()), static_cast<double>(geometry.height())};
-}
-
-ui::VirtualKey KeyOf(int key) {
-    using K = ui::VirtualKey;
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<K>(static_cast<int>(K::A) + (key - Qt::Key_A));
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return static_cast<K>(static_cast<int>(K::Number0) + (key - Qt::Key_0));
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<K>(static_cast<int>(K::F1) + (key - Qt::Key_F1));
-    switch (key) {
-        case Qt::Key_Backspace: return K::Back;
-        case Qt::Key_Tab: return K::Tab;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return K::Enter;
-        case Qt::Key_Shift: return K::Shift;
-        case Qt::Key_Control: return K::Control;
-        case Qt::Key_Alt: return K::Menu;
-        case Qt::Key_Escape: return K::Escape;
-        case Qt::Key_Space: return K::Space;
-        case Qt::Key_PageUp: return K::PageUp;
-        case Qt::Key_PageDown: return K::PageDown;
-        case Qt::Key_End: return K::End;
-        case Qt::Key_Home: return K::Home;
-        case Qt::Key_Left: return K::Left;
-        case Qt::Key_Up: return K::Up;
-        case Qt::Key_Right: return K::Right;
-        case Qt::Key_Down: return K::Down;
-        case Qt::Key_Delete: return K::Delete;
-        case Qt::Key_Back: return K::GoBack;
-        case Qt::Key_Forward: return K::GoForward;
-        case Qt::Key_Refresh: return K::Refresh;
-        case Qt::Key_Plus: return K::Add;
-        case Qt::Key_Minus: return K::Subtract;
-        default: return K::None;
-    }
-}
-
-ui::VirtualKeyModifiers ModifiersOf(Qt::KeyboardModifiers modifiers) {
-    auto result = ui::VirtualKeyModifiers::None;
-    if (modifiers & Qt::ControlModifier) result = result | ui::VirtualKeyModifiers::Control;
-    if (modifiers & Qt::AltModifier) result = result | ui::VirtualKeyModifiers::Menu;
-    if (modifiers & Qt::ShiftModifier) result = result | ui::VirtualKeyModifiers::Shift;
-    if (modifiers & Qt::MetaModifier) result = result | ui::VirtualKeyModifiers::Windows;
-    return result;
 }
 
 }  // namespace
@@ -274,12 +233,15 @@ protected:
             });
         }
         auto* key = static_cast<QKeyEvent*>(event);
-        const auto virtualKey = KeyOf(key->key());
+        const auto virtualKey = KeyOf(*key);
         if (virtualKey == ui::VirtualKey::None) return false;
         return OnView(view, [&] {
             SyncModifiers(*view->CoreWindow(), key->modifiers(), virtualKey, type == QEvent::KeyPress);
-            return type == QEvent::KeyPress ? view->CoreWindow()->RaiseKeyDown(virtualKey)
-                                            : view->CoreWindow()->RaiseKeyUp(virtualKey);
+            if (type != QEvent::KeyPress) return view->CoreWindow()->RaiseKeyUp(virtualKey);
+            if (view->CoreWindow()->RaiseKeyDown(virtualKey)) return true;
+            // The keys this desktop goes back with (Alt+Left, the Back key) are the system's back
+            // request, wherever the focus is; one left unhandled reaches the focused widget.
+            return key->matches(QKeySequence::Back) && view->NavigationManager()->RaiseBackRequested();
         });
     }
 

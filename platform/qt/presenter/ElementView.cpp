@@ -138,7 +138,7 @@ bool ElementView::eventFilter(QObject* watched, QEvent* event) {
         QWidget* focus = QApplication::focusWidget();
         if (NearestOf(focus ? focus : widget_) != this) return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        const ui::VirtualKey virtualKey = KeyOf(key->key());
+        const ui::VirtualKey virtualKey = KeyOf(*key);
         if (virtualKey != ui::VirtualKey::None && element_->RaiseKeyDown(virtualKey, ModifiersOf(key->modifiers())))
             return true;
         // The editor pastes only when no handler took the paste.

@@ -40,6 +40,7 @@ protected:
         if (text.empty() && !contentLabel_) return;
         if (!contentLabel_) {
             contentLabel_ = new QLabel(Widget());
+            contentLabel_->setTextFormat(Qt::PlainText);
             static_cast<QGridLayout*>(Widget()->layout())->addWidget(contentLabel_, 0, 0);
         }
         contentLabel_->setText(ToQ(text));

@@ -89,9 +89,10 @@ private:
         while (tabBar_->count() > static_cast<int>(headers.size())) tabBar_->removeTab(tabBar_->count() - 1);
         for (std::size_t i = 0; i < headers.size(); ++i) {
             const auto& header = headers[i];
-            QString text = ToQ(header->ContentText());
+            QString text = ToQLiteral(header->ContentText());
             if (text.isEmpty())
-                if (auto block = std::dynamic_pointer_cast<ui::TextBlock>(header->ContentElement())) text = ToQ(block->Text());
+                if (auto block = std::dynamic_pointer_cast<ui::TextBlock>(header->ContentElement()))
+                    text = ToQLiteral(block->Text());
             if (static_cast<int>(i) >= tabBar_->count()) tabBar_->addTab(text);
             else if (tabBar_->tabText(static_cast<int>(i)) != text) tabBar_->setTabText(static_cast<int>(i), text);
             headerTokens_.emplace_back(header, header->PropertyChanged += [this](ui::DependencyObject&, const ui::DependencyProperty&) {

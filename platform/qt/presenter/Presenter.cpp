@@ -32,7 +32,7 @@ void WatchUnfocusedKeys() {
         auto* window = qobject_cast<QWidget*>(target);
         if (!window || !window->isWindow()) return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        const ui::VirtualKey virtualKey = KeyOf(key->key());
+        const ui::VirtualKey virtualKey = KeyOf(*key);
         if (virtualKey == ui::VirtualKey::None) return false;
         for (const auto& [widget, view] : ElementView::All()) {
             if (!view->IsRoot() || widget->window() != window || !widget->isVisible()) continue;

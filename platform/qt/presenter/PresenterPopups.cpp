@@ -91,11 +91,11 @@ void FillMenu(QMenu* menu, const ui::MenuFlyoutItemCollection& items) {
         if (std::dynamic_pointer_cast<ui::MenuFlyoutSeparator>(item)) {
             menu->addSeparator();
         } else if (auto sub = std::dynamic_pointer_cast<ui::MenuFlyoutSubItem>(item)) {
-            QMenu* child = menu->addMenu(ToQ(sub->Text()));
+            QMenu* child = menu->addMenu(ToQLiteral(sub->Text()));
             child->setEnabled(sub->IsEnabled());
             FillMenu(child, sub->Items());
         } else if (auto entry = std::dynamic_pointer_cast<ui::MenuFlyoutItem>(item)) {
-            QAction* action = menu->addAction(ToQ(entry->Text()));
+            QAction* action = menu->addAction(ToQLiteral(entry->Text()));
             action->setEnabled(entry->IsEnabled());
             action->setIcon(IconOf(entry->Icon()));
             if (auto toggle = std::dynamic_pointer_cast<ui::ToggleMenuFlyoutItem>(entry)) {
@@ -103,7 +103,7 @@ void FillMenu(QMenu* menu, const ui::MenuFlyoutItemCollection& items) {
                 action->setChecked(toggle->IsChecked());
             }
             const auto label = [](const ui::MenuFlyoutItem& shown) {
-                QString text = ToQ(shown.Text());
+                QString text = ToQLiteral(shown.Text());
                 if (!shown.KeyboardAcceleratorTextOverride().empty())
                     text += QLatin1Char('\t') + ToQ(shown.KeyboardAcceleratorTextOverride());
                 return text;
@@ -275,6 +275,7 @@ public:
         auto* layout = new QVBoxLayout(window);
         if (!dialog->TitleText().empty()) {
             auto* title = new QLabel(ToQ(dialog->TitleText()), window);
+            title->setTextFormat(Qt::PlainText);
             QFont font = title->font();
             font.setBold(true);
             title->setFont(font);
@@ -284,6 +285,7 @@ public:
             layout->addWidget(Presenter::Present(content, window), 1);
         } else if (!dialog->ContentText().empty()) {
             auto* text = new QLabel(ToQ(dialog->ContentText()), window);
+            text->setTextFormat(Qt::PlainText);
             text->setWordWrap(true);
             layout->addWidget(text, 1);
         }
@@ -339,12 +341,12 @@ void FillCommands(QMenu* menu, const ui::ObservableVector<ui::ElementPtr>& comma
         ElementPtr command = commands.GetAt(i);
         if (!command || command->Visibility() != ui::Visibility::Visible) continue;
         if (auto app = std::dynamic_pointer_cast<ui::AppBarButton>(command)) {
-            QAction* action = menu->addAction(ToQ(app->Label()));
+            QAction* action = menu->addAction(ToQLiteral(app->Label()));
             action->setEnabled(app->IsEnabled());
             action->setIcon(IconOf(app->Icon()));
             QObject::connect(action, &QAction::triggered, menu, [app] { app->RaiseClick(); });
         } else if (auto toggle = std::dynamic_pointer_cast<ui::AppBarToggleButton>(command)) {
-            QAction* action = menu->addAction(ToQ(toggle->Label()));
+            QAction* action = menu->addAction(ToQLiteral(toggle->Label()));
             action->setIcon(IconOf(toggle->Icon()));
             action->setCheckable(true);
             action->setChecked(toggle->IsChecked());

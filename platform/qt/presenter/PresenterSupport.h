@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/qt/core/QtKeys.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UIElement.h"
 #include "platform/ui/controls/ObservableVector.h"
@@ -23,8 +24,10 @@ class ContentDialogBackend;
 namespace platform::qt::presenter {
 
 QString ToQ(const std::string& text);
-ui::VirtualKey KeyOf(int key);
-ui::VirtualKeyModifiers ModifiersOf(Qt::KeyboardModifiers modifiers);
+// For the widgets that read "&" as a shortcut mark (tabs, menu entries): the text shows as it is.
+QString ToQLiteral(const std::string& text);
+using qt::KeyOf;
+using qt::ModifiersOf;
 
 // The visible widget that shows `element`, if one does.
 QWidget* WidgetOf(const ui::ElementPtr& element);

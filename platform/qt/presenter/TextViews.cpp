@@ -196,7 +196,10 @@ protected:
 }  // namespace
 
 ElementView* MakeTextBlockView(const ui::ElementPtr& element, ElementView* parentView, QWidget* parentWidget) {
-    return new TextBlockView(element, new QLabel(parentWidget), parentView);
+    auto* label = new QLabel(parentWidget);
+    // A text block shows its text as it is: much of it comes from pages (titles, alerts).
+    label->setTextFormat(Qt::PlainText);
+    return new TextBlockView(element, label, parentView);
 }
 
 ElementView* MakeIconView(const ui::ElementPtr& element, ElementView* parentView, QWidget* parentWidget) {

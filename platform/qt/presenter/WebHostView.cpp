@@ -1,4 +1,5 @@
-// A web view: the engine's widget for its page, held but not owned.
+// A web view: the engine's widget for its page, held but not owned. A page element's full
+// screen is the program's to follow (the view reports it); the window shows what the program chose.
 #include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -70,7 +71,7 @@ protected:
         // The window's accelerators act at the press, as a browser's shortcuts do: the page
         // neither sees nor loses them (a page still loading drops the keys it is given).
         static_cast<WebHost*>(Widget())->pagePress = [this](QKeyEvent& key) {
-            const ui::VirtualKey virtualKey = KeyOf(key.key());
+            const ui::VirtualKey virtualKey = KeyOf(key);
             const auto modifiers = ModifiersOf(key.modifiers());
             if (Detached() || virtualKey == ui::VirtualKey::None || !Element()->HasAccelerator(virtualKey, modifiers))
                 return false;
@@ -78,12 +79,6 @@ protected:
             return true;
         };
     }
-    void SubscribeOwn() override {
-        fullScreenToken_ = As<web::WebView>()->ContainsFullScreenElementChanged += [this](web::WebView&) {
-            FollowFullScreen();
-        };
-    }
-    void UnsubscribeOwn() override { As<web::WebView>()->ContainsFullScreenElementChanged -= fullScreenToken_; }
     std::vector<ui::ElementPtr> DesiredChildren() const override { return {}; }
     bool OpensMenuByKey() const override { return false; }
     // A right-click on the page is the page's: it asks for the menu itself, or lets the engine
@@ -92,26 +87,6 @@ protected:
         return event->type() == QEvent::ContextMenu &&
                static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse;
     }
-
-private:
-    // A page element in full screen takes the whole screen: the window goes full screen (the
-    // view's ApplicationView learns it from the window) and comes back when the page leaves
-    // it, unless the window was full screen before.
-    void FollowFullScreen() {
-        if (Detached()) return;
-        QWidget* window = Widget()->window();
-        const bool wanted = As<web::WebView>()->ContainsFullScreenElement();
-        if (wanted && !window->isFullScreen()) {
-            window->setWindowState(window->windowState() | Qt::WindowFullScreen);
-            madeFullScreen_ = true;
-        } else if (!wanted && madeFullScreen_) {
-            madeFullScreen_ = false;
-            window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
-        }
-    }
-
-    core::EventToken fullScreenToken_;
-    bool madeFullScreen_ = false;
 };
 
 }  // namespace

@@ -24,7 +24,6 @@ public:
         SetValue(FlyoutPresenterStyleProperty(), std::move(style));
     }
 
-protected:
     ElementPtr PresentedContent() const override { return Content(); }
 };
 

@@ -115,6 +115,9 @@ public:
     static core::Event<const std::shared_ptr<core::CoreDispatcher>&>& OpenFlyoutsChanged();
     // The view a flyout opens in: its target's, else its own, else the calling thread's.
     std::shared_ptr<core::CoreDispatcher> View() const;
+    // The element shown inside the flyout, if it is one (light dismiss keeps a flyout open when
+    // the new target lies within it; its commands' keys work while it is closed).
+    virtual ElementPtr PresentedContent() const { return nullptr; }
 
     core::Event<FlyoutBase&> Opening;
     core::Event<FlyoutBase&> Opened;
@@ -126,10 +129,6 @@ protected:
     // A flyout attached to an element (AttachedFlyout) inherits from it, as if it were part of
     // the element's tree: its entries see the element's data context.
     const DependencyObject* InheritanceParent() const override { return attachedTo_.lock().get(); }
-    // The element shown inside the flyout, if it is one (light dismiss keeps a flyout open when
-    // the new target lies within it).
-    virtual ElementPtr PresentedContent() const { return nullptr; }
-
 private:
     enum class State { Closed, Opening, Open, Closing };
     // False when a Closing handler canceled (only when `canCancel`).

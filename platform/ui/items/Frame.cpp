@@ -69,6 +69,13 @@ void Frame::GoBack(std::shared_ptr<ui::NavigationTransitionInfo> transitionOverr
     Run(std::move(target), NavigationMode::Back);
 }
 
+void Frame::RemoveBackStackEntry(std::size_t index) {
+    if (index >= back_.size()) return;
+    back_.erase(back_.begin() + static_cast<std::ptrdiff_t>(index));
+    Prune();
+    SyncProperties();
+}
+
 void Frame::GoForward() {
     if (forward_.empty() || navigating_) return;
     Run(forward_.back(), NavigationMode::Forward);

@@ -69,6 +69,9 @@ public:
     // Oldest first; the last entry is where GoBack goes (GoForward: the last of the forward stack).
     const std::vector<PageStackEntry>& BackStack() const noexcept { return back_; }
     const std::vector<PageStackEntry>& ForwardStack() const noexcept { return forward_; }
+    // Takes the entry at `index` (oldest first) off the back stack; an index past its end does
+    // nothing.
+    void RemoveBackStackEntry(std::size_t index);
     std::shared_ptr<Page> CurrentPage() const noexcept { return page_; }
 
     core::Event<Frame&, NavigatingCancelEventArgs&> Navigating;

@@ -551,25 +551,25 @@ TEST_F(QtPresenterMoreTest, ImagesLoadFromTheDataFolderOnly) {
     EXPECT_EQ(opened, 1);
 }
 
-TEST_F(QtPresenterMoreTest, PageFullScreenMakesTheWindowFullScreen) {
+TEST_F(QtPresenterMoreTest, APageFullScreenLeavesTheWindowToTheProgram) {
     auto grid = Make<Grid>();
     auto view = Make<platform::web::WebView>();
     grid->AppendChild(view);
     Show(grid);
-    ASSERT_FALSE(window_->isFullScreen());
+    int reports = 0;
+    view->ContainsFullScreenElementChanged += [&](platform::web::WebView&) { ++reports; };
     WebEngine().SetContainsFullScreenElement(*view, true);
     RunUntilIdle();
-    EXPECT_TRUE(window_->isFullScreen());
-    WebEngine().SetContainsFullScreenElement(*view, false);
-    RunUntilIdle();
-    EXPECT_FALSE(window_->isFullScreen());
+    QApplication::processEvents();
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(window_->isFullScreen()) << "the presenter took the window to full screen itself";
 
-    // Full screen already: leaving the page's full screen keeps the window's.
+    // The window in full screen stays so when the page leaves its own.
     window_->setWindowState(Qt::WindowFullScreen);
-    WebEngine().SetContainsFullScreenElement(*view, true);
-    RunUntilIdle();
     WebEngine().SetContainsFullScreenElement(*view, false);
     RunUntilIdle();
+    QApplication::processEvents();
+    EXPECT_EQ(reports, 2);
     EXPECT_TRUE(window_->isFullScreen());
 }
 
