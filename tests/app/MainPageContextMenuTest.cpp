@@ -15,6 +15,7 @@
 #include "platform/system/DeviceInformation.h"
 #include "platform/ui/services/DataPackage.h"
 #include "platform/web/WebEngine.h"
+#include "tests/support/HeldScripts.h"
 #include "tests/support/MenuEntries.h"
 #include "tests/support/ShellTest.h"
 #include "webview/WebViewExtensions.h"
@@ -34,65 +35,12 @@ namespace {
 
 using ContextFlyout = WebViewMenu::WebViewContextFlyout;
 using ViewPtr = std::shared_ptr<web::WebView>;
+using brivel::testing::HeldScripts;
 
 constexpr const char* PageAddress = "https://example.com/";
 
 // The menu as the user sees it: entries by name, a visible separator as "|".
 std::string Entries(const ContextFlyout& flyout) { return brivel::testing::MenuEntries(flyout); }
-
-// Web views whose page scripts wait for the test when it holds them, so that a test can act
-// while the window awaits the page. Otherwise the headless engine answers.
-class HeldScripts final : public web::WebEngineFactory {
-public:
-    explicit HeldScripts(std::shared_ptr<web::WebEngineFactory> inner) : inner_(std::move(inner)) {}
-
-    std::unique_ptr<web::WebEngine> CreateEngine(web::WebView& view) override {
-        return std::make_unique<Engine>(*this, inner_->CreateEngine(view));
-    }
-
-    bool holding = false;
-    // Answers every held script with `answer`, in the order they were asked.
-    void Release(const std::string& answer) {
-        holding = false;
-        auto held = std::move(held_);
-        for (const auto& source : held) source.SetResult(answer);
-    }
-    std::size_t Held() const { return held_.size(); }
-
-private:
-    class Engine final : public web::WebEngine {
-    public:
-        Engine(HeldScripts& owner, std::unique_ptr<web::WebEngine> inner) : owner_(owner), inner_(std::move(inner)) {}
-        void Navigate(const core::Uri& uri) override { inner_->Navigate(uri); }
-        void NavigateReplacing(const core::Uri& uri) override { inner_->NavigateReplacing(uri); }
-        void NavigateToString(const std::string& html) override { inner_->NavigateToString(html); }
-        bool CanGoBack() const override { return inner_->CanGoBack(); }
-        bool CanGoForward() const override { return inner_->CanGoForward(); }
-        void GoBack() override { inner_->GoBack(); }
-        void GoForward() override { inner_->GoForward(); }
-        void Refresh() override { inner_->Refresh(); }
-        void Stop() override { inner_->Stop(); }
-        std::optional<core::Uri> Source() const override { return inner_->Source(); }
-        std::string DocumentTitle() const override { return inner_->DocumentTitle(); }
-        core::IAsyncOperation<std::string> InvokeScriptAsync(const std::string& functionName,
-                                                           const std::vector<std::string>& arguments) override {
-            if (!owner_.holding) return inner_->InvokeScriptAsync(functionName, arguments);
-            core::AsyncSource<std::string> source;
-            owner_.held_.push_back(source);
-            return source.Operation();
-        }
-        void AddWebAllowedObject(const std::string& name, std::shared_ptr<web::IWebAllowedObject> object) override {
-            inner_->AddWebAllowedObject(name, std::move(object));
-        }
-
-    private:
-        HeldScripts& owner_;
-        std::unique_ptr<web::WebEngine> inner_;
-    };
-
-    std::shared_ptr<web::WebEngineFactory> inner_;
-    std::vector<core::AsyncSource<std::string>> held_;
-};
 
 class MainPageContextMenuTest : public brivel::testing::ShellTest {
 protected:
