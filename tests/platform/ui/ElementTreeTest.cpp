@@ -8,6 +8,7 @@
 #include "platform/ui/FrameworkElement.h"
 #include "platform/ui/KeyboardAccelerator.h"
 #include "platform/ui/Style.h"
+#include "platform/ui/flyouts/Flyout.h"
 #include "tests/support/HeadlessTest.h"
 
 using namespace platform::ui;
@@ -126,6 +127,47 @@ TEST_F(ElementTreeTest, FocusMovesWithGettingFocusAndAcceleratorsInvokeTheirElem
     second->Visibility(Visibility::Collapsed);
     EXPECT_FALSE(first->HasAccelerator(VirtualKey::T, VirtualKeyModifiers::Control));
     EXPECT_FALSE(first->RaiseKeyDown(VirtualKey::T, VirtualKeyModifiers::Control)) << "hidden elements are not invoked";
+}
+
+TEST_F(ElementTreeTest, AcceleratorsInAFlyoutWorkWhileItIsClosedAndFromInsideItWhileOpen) {
+    auto root = Make<Box>();
+    auto owner = NamedField("owner");
+    auto outside = NamedField("outside");
+    root->AppendChild(owner);
+    root->AppendChild(outside);
+    auto content = Make<Box>();
+    auto inside = NamedField("inside");
+    auto other = NamedField("other");
+    content->AppendChild(inside);
+    content->AppendChild(other);
+    auto flyout = Make<Flyout>();
+    flyout->Content(content);
+    FlyoutBase::SetAttachedFlyout(*owner, flyout);
+    const auto add = [](const std::shared_ptr<Field>& field, VirtualKey key) {
+        auto accelerator = std::make_shared<KeyboardAccelerator>();
+        accelerator->Key = key;
+        accelerator->Modifiers = VirtualKeyModifiers::Control;
+        field->KeyboardAccelerators().push_back(accelerator);
+    };
+    add(inside, VirtualKey::S);
+    add(outside, VirtualKey::T);
+
+    ASSERT_FALSE(flyout->IsOpen());
+    EXPECT_TRUE(outside->HasAccelerator(VirtualKey::S, VirtualKeyModifiers::Control)) << "in the closed flyout";
+    EXPECT_TRUE(outside->RaiseKeyDown(VirtualKey::S, VirtualKeyModifiers::Control));
+    EXPECT_EQ(inside->invoked, 1);
+
+    // From inside the open flyout, the window's own accelerators still act, each once.
+    flyout->ShowAt(owner);
+    ASSERT_TRUE(flyout->IsOpen());
+    EXPECT_TRUE(other->HasAccelerator(VirtualKey::T, VirtualKeyModifiers::Control));
+    EXPECT_TRUE(other->RaiseKeyDown(VirtualKey::T, VirtualKeyModifiers::Control));
+    EXPECT_EQ(outside->invoked, 1);
+    EXPECT_TRUE(other->RaiseKeyDown(VirtualKey::S, VirtualKeyModifiers::Control));
+    EXPECT_EQ(inside->invoked, 2);
+    flyout->Hide();
+    EXPECT_FALSE(other->HasAccelerator(VirtualKey::T, VirtualKeyModifiers::Control))
+        << "a closed flyout's content is a tree of its own";
 }
 
 TEST_F(ElementTreeTest, ContentAndTemplatesBecomeChildrenAndLoadedReachesThem) {

@@ -279,3 +279,28 @@ TEST_F(FrameTest, APageMayNavigateOnFromItsArrival) {
     EXPECT_EQ(frame->CurrentSourcePageType(), "SettingsPage");
     EXPECT_EQ(BackTypes(), (std::vector<std::string>{"MainPage:", "MainPage:redirect"}));
 }
+
+TEST_F(FrameTest, APageTakesEntriesOffTheBackStack) {
+    frame->Navigate("CachedPage", std::string("a"));
+    frame->Navigate("MainPage", std::string("b"));
+    frame->Navigate("SettingsPage", std::string("c"));
+    frame->Navigate("MainPage", std::string("d"));
+    ASSERT_EQ(BackTypes(), (std::vector<std::string>{"CachedPage:a", "MainPage:b", "SettingsPage:c"}));
+
+    frame->RemoveBackStackEntry(1);
+    EXPECT_EQ(BackTypes(), (std::vector<std::string>{"CachedPage:a", "SettingsPage:c"}));
+    EXPECT_EQ(frame->BackStackDepth(), 2);
+    frame->RemoveBackStackEntry(7);
+    EXPECT_EQ(frame->BackStackDepth(), 2) << "an index past the end takes nothing";
+
+    frame->RemoveBackStackEntry(0);
+    frame->RemoveBackStackEntry(0);
+    EXPECT_TRUE(frame->BackStack().empty());
+    EXPECT_FALSE(frame->CanGoBack());
+    // A page no stack can bring back is no longer kept; the page shown stays.
+    frame->GoBack();
+    EXPECT_EQ(frame->CurrentSourcePageType(), "MainPage");
+    EXPECT_EQ(made["CachedPage"], 1);
+    frame->Navigate("CachedPage");
+    EXPECT_EQ(made["CachedPage"], 2);
+}
