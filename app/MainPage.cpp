@@ -154,6 +154,9 @@ void MainPage::MakeKeyAccelerators() {
         {ui::VirtualKey::Subtract, ui::VirtualKeyModifiers::Control, ZoomOutButton, "-"},
         {ui::VirtualKey::Add, ui::VirtualKeyModifiers::Control, ZoomInButton, "+"},
         {ui::VirtualKey::F11, ui::VirtualKeyModifiers::None, FullScreenButton, ""},
+        // The forward key that the forward button's tool tip names; the back key is the system's
+        // back request (CurrentView_BackRequested).
+        {ui::VirtualKey::Right, ui::VirtualKeyModifiers::Menu, ForwardButton, ""},
     };
     for (const auto& row : rows) {
         auto accelerator = std::make_shared<ui::KeyboardAccelerator>();
