@@ -43,7 +43,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr std::string_view SettingsPageType = "SettingsPage";
 constexpr std::string_view ApplicationViewType = "Windows.UI.ViewManagement.ApplicationView";
 constexpr std::string_view LocalFilesFolder = "LocalFiles";
 constexpr std::string_view LocalFilesAddress = "ms-appdata:///temp/LocalFiles/";
@@ -245,7 +244,7 @@ void MainPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
     if (e.NavigationMode == ui::NavigationMode::New) ForgetEarlierDisplays();
     // Coming back from the settings page brings the parameter of the earlier arrival again; a
     // new activation while the settings page shows is a new parameter.
-    const bool backFromSettings = e.NavigationMode == ui::NavigationMode::Back && NavigatedPageType == SettingsPageType;
+    const bool backFromSettings = e.NavigationMode == ui::NavigationMode::Back && NavigatedPageType == SettingsPageTypeName;
 
     // A lambda of this member, so that the hooks' private tokens are within reach.
     auto arrive = [](std::weak_ptr<MainPage> weak, ui::Value parameter, bool repeated) -> FireAndForget {

@@ -367,4 +367,13 @@ void MainPage::SecondaryCommands_Closed(ui::FlyoutBase&) {
 
 void MainPage::InsertButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) { InsertSelection->ShowAt(MainCommandBar); }
 
+void MainPage::SettingsButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) {
+    // A program without its settings page offers nothing here.
+    const auto frame = Frame();
+    if (!frame || !ui::Frame::IsPageTypeRegistered(SettingsPageTypeName)) return;
+    // Two quick clicks must not stack two settings pages: the arrival enables the button again.
+    SettingsButton->IsEnabled(false);
+    if (!frame->Navigate(SettingsPageTypeName)) SettingsButton->IsEnabled(true);
+}
+
 }  // namespace brivel

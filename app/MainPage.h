@@ -138,6 +138,7 @@
     X(SecondaryCommands_Opened)                             \
     X(SecondaryCommands_Closed)                             \
     X(InsertButton_Click)                                   \
+    X(SettingsButton_Click)                                 \
     /* Tabs. */                                             \
     X(PivotMain_SelectionChanged)                           \
     X(HeaderTextBlock_RightTapped)                          \
@@ -190,6 +191,7 @@ class MainPage : public platform::ui::Page {
 
 public:
     static constexpr std::string_view PageTypeName = "MainPage";
+    static constexpr std::string_view SettingsPageTypeName = "SettingsPage";
     static constexpr std::string_view MarkupPath = "ms-appx:///Pages/MainPage.xaml";
 
     // Builds the window on the calling view's thread: its view objects, the markup and its
@@ -263,6 +265,8 @@ public:
     void SecondaryCommands_Opened(platform::ui::FlyoutBase& sender);
     void SecondaryCommands_Closed(platform::ui::FlyoutBase& sender);
     void InsertButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    // Opens the settings page; the button stays disabled until the window shows again.
+    void SettingsButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
     // Gives memory back and touches nothing of the page, so it needs no page at all.
     static void MemoryManager_AppMemoryUsageIncreased();
 
