@@ -13,7 +13,6 @@
 #include "app/MainPage.h"
 #include "app/WebViewPivot.h"
 #include "app/WebViewPivotItem.h"
-#include "platform/core/ApiInformation.h"
 #include "platform/core/MemoryManager.h"
 #include "platform/core/Uri.h"
 #include "platform/ui/items/Frame.h"
@@ -34,7 +33,6 @@ using brivel::MainPage;
 using brivel::testing::AttachedMenuItems;
 using brivel::testing::Find;
 using brivel::WebViewPivotItem;
-using platform::core::ApiInformation;
 using platform::core::MemoryManager;
 using platform::core::Uri;
 namespace ui = platform::ui;
@@ -49,12 +47,6 @@ platform::headless::HeadlessWebPage Titled(std::string title) {
     platform::headless::HeadlessWebPage page;
     page.title = std::move(title);
     return page;
-}
-
-void AddFeatureType(const char* type) {
-    auto table = ApiInformation::CurrentFeatureTable();
-    table.types.emplace(type);
-    ApiInformation::SetFeatureTable(std::move(table));
 }
 
 class MainPageTabsTest : public brivel::testing::ShellTest {

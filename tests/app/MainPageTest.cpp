@@ -280,6 +280,7 @@ TEST_F(MainPageTest, KeyboardAcceleratorsExistOnlyWhereThePlatformHasThem) {
         {[](const MainPage& p) { return p.ZoomOutButton; }, VirtualKey::Subtract, VirtualKeyModifiers::Control, "-"},
         {[](const MainPage& p) { return p.ZoomInButton; }, VirtualKey::Add, VirtualKeyModifiers::Control, "+"},
         {[](const MainPage& p) { return p.FullScreenButton; }, VirtualKey::F11, VirtualKeyModifiers::None, ""},
+        {[](const MainPage& p) { return p.ForwardButton; }, VirtualKey::Right, VirtualKeyModifiers::Menu, ""},
     };
 
     {

@@ -10,6 +10,7 @@
 
 #include "app/MainPage.h"
 #include "app/Settings.h"
+#include "platform/core/ApiInformation.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/ui/items/Frame.h"
 #include "platform/ui/views/Window.h"
@@ -37,6 +38,14 @@ protected:
     }
 
     // The main view's frame navigated to the main page with `parameter`; the loop runs dry.
+    // A type the platform has, for the pages made from now on (the desktop's keyboard
+    // accelerators, a phone's contract).
+    static void AddFeatureType(const char* type) {
+        auto table = platform::core::ApiInformation::CurrentFeatureTable();
+        table.types.emplace(type);
+        platform::core::ApiInformation::SetFeatureTable(std::move(table));
+    }
+
     std::shared_ptr<MainPage> Open(platform::ui::Value parameter = {}) {
         if (!frame) {
             frame = platform::ui::Make<platform::ui::Frame>();
