@@ -241,7 +241,8 @@ protected:
             if (view->CoreWindow()->RaiseKeyDown(virtualKey)) return true;
             // The keys this desktop goes back with (Alt+Left, the Back key) are the system's back
             // request, wherever the focus is; one left unhandled reaches the focused widget.
-            return key->matches(QKeySequence::Back) && view->NavigationManager()->RaiseBackRequested();
+            const bool back = key->matches(QKeySequence::Back) || virtualKey == ui::VirtualKey::GoBack;
+            return back && view->NavigationManager()->RaiseBackRequested();
         });
     }
 

@@ -28,6 +28,7 @@
 #include "platform/core/Uri.h"
 #include "platform/ui/controls/Grid.h"
 #include "platform/ui/views/DisplayInformation.h"
+#include "platform/ui/views/SystemNavigationManager.h"
 #include <optional>
 #include "tests/support/QtTestSupport.h"
 
@@ -291,6 +292,44 @@ TEST_F(QtViewsTest, KeysReachTheCoreWindow) {
     other.setTimestamp(42);
     QCoreApplication::sendEvent(content, &other);
     EXPECT_EQ(keys.size(), 1u);
+}
+
+TEST_F(QtViewsTest, TheNumberPadsKeysAreToldApartAndTheDesktopsBackKeysRequestBack) {
+    const auto main = ui::CoreApplication::MainView();
+    main->Window()->Content(std::make_shared<ui::Grid>());
+    main->Window()->Activate();
+    std::vector<ui::VirtualKey> keys;
+    main->CoreWindow()->KeyDown += [&](ui::CoreWindow&, ui::KeyEventArgs& e) { keys.push_back(e.VirtualKey); };
+    int backs = 0;
+    main->NavigationManager()->BackRequested += [&](ui::SystemNavigationManager&, ui::BackRequestedEventArgs& e) {
+        ++backs;
+        e.Handled = true;
+    };
+    QWidget* content = views->WindowOf()->findChild<QWidget*>("content");
+    ASSERT_NE(content, nullptr);
+    ulong time = 100;
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        event.setTimestamp(++time);  // each one a press of its own
+        QCoreApplication::sendEvent(content, &event);
+    };
+
+    press(Qt::Key_Plus, Qt::KeypadModifier | Qt::ControlModifier);
+    press(Qt::Key_Plus, Qt::ControlModifier);
+    press(Qt::Key_Equal, Qt::ControlModifier);
+    press(Qt::Key_Minus, Qt::KeypadModifier);
+    press(Qt::Key_Minus, Qt::NoModifier);
+    EXPECT_EQ(keys, (std::vector<ui::VirtualKey>{ui::VirtualKey::Add, ui::VirtualKey::OemPlus, ui::VirtualKey::OemPlus,
+                                                 ui::VirtualKey::Subtract, ui::VirtualKey::OemMinus}));
+    EXPECT_EQ(backs, 0);
+
+    press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(backs, 1) << "Alt+Left";
+    press(Qt::Key_Back, Qt::NoModifier);
+    EXPECT_EQ(backs, 2) << "the Back key";
+    press(Qt::Key_Left, Qt::NoModifier);
+    press(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(backs, 2) << "other keys are no back request";
 }
 
 }  // namespace
