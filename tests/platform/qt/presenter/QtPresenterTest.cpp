@@ -432,6 +432,47 @@ TEST_F(QtPresenterTest, ContentDialogIsAModalDialogWhoseButtonsCloseIt) {
     UninstallContentDialogBackend(backend);
 }
 
+TEST_F(QtPresenterTest, TextFromPagesShowsAsItIsNeverAsMarkup) {
+    UninstallDialogs();
+    auto backend = Presenter::MakeContentDialogBackend();
+    InstallContentDialogBackend(backend);
+    const std::string hostile = "<b>Time: 10:30</b> & <img src=\"x\"> <a href=\"https://example.com/\">here</a>";
+    auto pivot = Make<Pivot>();
+    auto tab = Make<PivotItem>();
+    tab->Header(std::string("R&D <i>notes</i>"));
+    tab->Content(ElementPtr(Text(hostile.c_str())));
+    pivot->Items().Append(ElementPtr(tab));
+    QWidget* root = Show(pivot);
+    auto* tabs = root->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->tabText(0), "R&&D <i>notes</i>") << "a single & would mark a shortcut key";
+    const auto shownPlain = [](QWidget* within, const std::string& text) {
+        int found = 0;
+        for (QLabel* label : within->findChildren<QLabel*>())
+            if (label->text() == QString::fromStdString(text)) {
+                ++found;
+                EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            }
+        return found;
+    };
+    EXPECT_EQ(shownPlain(root, hostile), 1);
+
+    auto dialog = Make<ContentDialog>();
+    dialog->Title(std::string("<h1>Alert</h1>"));
+    dialog->Content(hostile);
+    dialog->PrimaryButtonText("OK");
+    auto result = dialog->ShowAsync();
+    RunUntilIdle();
+    QApplication::processEvents();
+    auto* window = window_->findChild<QDialog*>();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(shownPlain(window, hostile), 1);
+    EXPECT_EQ(shownPlain(window, "<h1>Alert</h1>"), 1);
+    QTest::mouseClick(window->findChild<QPushButton*>("PrimaryButton"), Qt::LeftButton);
+    EXPECT_EQ(Finish(result), ContentDialogResult::Primary);
+    UninstallContentDialogBackend(backend);
+}
+
 TEST_F(QtPresenterTest, ListViewShowsItsItemsInOrder) {
     auto list = Make<ListView>();
     list->Items().Append(std::string("alpha"));
