@@ -297,6 +297,9 @@ public:
 
         QObject::connect(page_, &QWebEnginePage::loadingChanged, page_,
                          [this](const QWebEngineLoadingInfo& info) { LoadingChanged(info); });
+        // A page element may ask for full screen (a video's button); the program decides what the
+        // window does about it.
+        page_->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
         QObject::connect(page_, &QWebEnginePage::fullScreenRequested, page_, [this](QWebEngineFullScreenRequest request) {
             request.accept();
             view_.ReportContainsFullScreenElement(request.toggleOn());
