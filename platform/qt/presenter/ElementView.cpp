@@ -39,13 +39,55 @@ std::unordered_map<const QWidget*, ElementView*>& Registry() {
     return views;
 }
 
+// A layout item that may place its widget partly outside the parent: Qt's own keeps every widget
+// inside, which would undo a negative margin.
+class OverhangWidgetItem final : public QWidgetItem {
+public:
+    using QWidgetItem::QWidgetItem;
+
+    void setGeometry(const QRect& rect) override {
+        const QPoint shift(std::max(0, -rect.x()), std::max(0, -rect.y()));
+        QWidgetItem::setGeometry(rect.translated(shift));
+        if (!shift.isNull() && !isEmpty()) widget()->move(widget()->pos() - shift);
+    }
+};
+
+// Qt clamps negative contents margins to zero; a negative margin here lays the children out over
+// a larger rectangle instead, and the widget clips what falls outside (headers pushed out of sight).
+class OverhangGridLayout final : public QGridLayout {
+public:
+    using QGridLayout::QGridLayout;
+
+    void SetOverhang(const QMargins& overhang) {
+        if (overhang == overhang_) return;
+        overhang_ = overhang;
+        invalidate();
+    }
+    void AddToCell(QWidget* widget, int row, int column, int rowSpan, int columnSpan, Qt::Alignment alignment) {
+        addChildWidget(widget);
+        addItem(new OverhangWidgetItem(widget), row, column, rowSpan, columnSpan, alignment);
+    }
+    void setGeometry(const QRect& rect) override { QGridLayout::setGeometry(rect.marginsAdded(overhang_)); }
+
+private:
+    QMargins overhang_;
+};
+
 }  // namespace
 
 QGridLayout* OverlayLayout(QWidget* widget) {
-    auto* layout = new QGridLayout(widget);
+    auto* layout = new OverhangGridLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
+}
+
+void AddToCell(QGridLayout* layout, QWidget* widget, int row, int column, int rowSpan, int columnSpan,
+               Qt::Alignment alignment) {
+    if (auto* overhang = dynamic_cast<OverhangGridLayout*>(layout))
+        overhang->AddToCell(widget, row, column, rowSpan, columnSpan, alignment);
+    else
+        layout->addWidget(widget, row, column, rowSpan, columnSpan, alignment);
 }
 
 void ClearLayout(QLayout* layout) {
@@ -315,9 +357,16 @@ void ElementView::ApplyCommon() {
                 padding = {inner.Left + frame.Left, inner.Top + frame.Top, inner.Right + frame.Right,
                            inner.Bottom + frame.Bottom};
             }
-            widget_->setContentsMargins(
-                static_cast<int>(margin.Left + padding.Left), static_cast<int>(margin.Top + padding.Top),
-                static_cast<int>(margin.Right + padding.Right), static_cast<int>(margin.Bottom + padding.Bottom));
+            const QMargins total(static_cast<int>(margin.Left + padding.Left), static_cast<int>(margin.Top + padding.Top),
+                                 static_cast<int>(margin.Right + padding.Right),
+                                 static_cast<int>(margin.Bottom + padding.Bottom));
+            const auto inward = [](int side) { return std::max(side, 0); };
+            const auto outward = [](int side) { return std::max(-side, 0); };
+            widget_->setContentsMargins(inward(total.left()), inward(total.top()), inward(total.right()),
+                                        inward(total.bottom()));
+            if (auto* overhang = dynamic_cast<OverhangGridLayout*>(widget_->layout()))
+                overhang->SetOverhang({outward(total.left()), outward(total.top()), outward(total.right()),
+                                       outward(total.bottom())});
         }
     }
     if (auto* control = As<ui::Control>()) widget_->setEnabled(control->IsEnabled());

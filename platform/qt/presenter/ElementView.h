@@ -187,6 +187,9 @@ std::unordered_set<const ui::UIElement*>& SuppressedElements();
 
 // Layout helpers the kinds share.
 QGridLayout* OverlayLayout(QWidget* widget);
+// Puts a widget into a grid cell; in an overlay layout it may lie partly outside (negative margins).
+void AddToCell(QGridLayout* layout, QWidget* widget, int row, int column, int rowSpan, int columnSpan,
+               Qt::Alignment alignment);
 void ClearLayout(QLayout* layout);
 Qt::Alignment AlignmentOf(const ui::ElementPtr& element);
 

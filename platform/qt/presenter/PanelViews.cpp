@@ -99,7 +99,8 @@ protected:
         for (const auto& child : Children()) {
             if (!child.widget) continue;
             const ui::GridCell cell = grid->CellOf(child.element);
-            layout->addWidget(child.widget, cell.Row, cell.Column, cell.RowSpan, cell.ColumnSpan, AlignmentOf(child.element));
+            AddToCell(layout, child.widget, cell.Row, cell.Column, cell.RowSpan, cell.ColumnSpan,
+                      AlignmentOf(child.element));
             PlaceVisibility(child);
         }
         MarkArranged();

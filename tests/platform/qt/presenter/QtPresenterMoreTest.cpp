@@ -145,6 +145,51 @@ TEST_F(QtPresenterMoreTest, BrushesBecomeColoursThatFollowTheirChanges) {
     EXPECT_EQ(framed->contentsMargins(), QMargins(5, 6, 5, 6));
 }
 
+// A negative margin pushes what is inside out of sight (the tab headers in full screen), and
+// taking it back shows it again: Qt itself would clamp it to nothing.
+TEST_F(QtPresenterMoreTest, NegativeMarginsPushTheContentOutOfSight) {
+    auto outer = Make<Grid>();
+    auto inner = Make<Grid>();
+    inner->Name("Inner");
+    inner->RowDefinitions().Append(std::make_shared<RowDefinition>(GridLength::Auto()));
+    inner->RowDefinitions().Append(std::make_shared<RowDefinition>(GridLength::Star()));
+    auto header = Text("header", "Header");
+    header->Height(40);
+    auto body = Text("body", "Body");
+    Grid::SetRow(body, 1);
+    inner->AppendChild(header);
+    inner->AppendChild(body);
+    outer->AppendChild(inner);
+
+    QWidget* root = Show(outer);
+    auto* innerWidget = Named<QWidget>(root, "Inner");
+    auto* headerLabel = Named<QLabel>(root, "Header");
+    auto* bodyLabel = Named<QLabel>(root, "Body");
+    ASSERT_TRUE(innerWidget && headerLabel && bodyLabel);
+    // Where each label is within the grid, whatever widgets the text blocks are drawn by.
+    const auto top = [&](QWidget* label) { return label->mapTo(innerWidget, QPoint(0, 0)).y(); };
+    const auto bottom = [&](QWidget* label) { return top(label) + label->height() - 1; };
+    EXPECT_EQ(top(headerLabel), 0);
+    const int shownHeight = innerWidget->height();
+
+    inner->Margin({0, -40, 0, 0});
+    QApplication::processEvents();
+    EXPECT_EQ(bottom(headerLabel), -1);  // wholly above the visible area
+    EXPECT_EQ(top(bodyLabel), 0);
+    EXPECT_EQ(innerWidget->height(), shownHeight);  // the element keeps its place
+    EXPECT_EQ(innerWidget->contentsMargins(), QMargins());
+
+    inner->Margin({0, 0, 0, -40});
+    QApplication::processEvents();
+    EXPECT_EQ(top(headerLabel), 0);
+    EXPECT_GT(bottom(bodyLabel), innerWidget->height() - 1);  // runs past the bottom
+
+    inner->Margin({0, 0, 0, 0});
+    QApplication::processEvents();
+    EXPECT_EQ(top(headerLabel), 0);
+    EXPECT_EQ(bottom(bodyLabel), innerWidget->height() - 1);
+}
+
 TEST_F(QtPresenterMoreTest, RequestedThemesGiveLightOrDarkPalettes) {
     auto outer = Make<Grid>();
     outer->Name("Outer");
