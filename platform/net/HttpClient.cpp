@@ -322,6 +322,22 @@ core::IAsyncOperation<T> Start(std::shared_ptr<Transfer> transfer, Finish finish
     return operation;
 }
 
+// A GET of the program's own, never handed out, so never sent twice.
+std::shared_ptr<HttpRequestMessage> GetRequest(const core::Uri& uri) {
+    auto request = std::make_shared<HttpRequestMessage>(HttpMethod::Get, uri);
+    RequestAccess::MarkSent(*request);
+    return request;
+}
+
+// A body counts only with a successful status: anything else fails with that status.
+template <class T, class Read>
+core::IAsyncOperation<T> GetSuccessful(std::shared_ptr<Transfer> transfer, Read read) {
+    return Start<T>(std::move(transfer), [read](std::shared_ptr<HttpResponseMessage> response) {
+        response->EnsureSuccessStatusCode();
+        return read(response->Content());
+    });
+}
+
 }  // namespace
 
 void SetAdditionalTrustedCertificate(const std::string& pemPath) {
@@ -385,11 +401,14 @@ core::IAsyncOperation<std::shared_ptr<HttpResponseMessage>> HttpClient::SendRequ
 }
 
 core::IAsyncOperation<std::string> HttpClient::GetStringAsync(const core::Uri& uri) {
-    auto request = std::make_shared<HttpRequestMessage>(HttpMethod::Get, uri);
-    RequestAccess::MarkSent(*request);
-    return Start<std::string>(state_->Prepare(std::move(request)), [](std::shared_ptr<HttpResponseMessage> response) {
-        response->EnsureSuccessStatusCode();
-        return response->Content().ReadAsStringAsync().GetResults();
+    return GetSuccessful<std::string>(state_->Prepare(GetRequest(uri)), [](const HttpContent& content) {
+        return content.ReadAsStringAsync().GetResults();
+    });
+}
+
+core::IAsyncOperation<std::vector<std::uint8_t>> HttpClient::GetBufferAsync(const core::Uri& uri) {
+    return GetSuccessful<std::vector<std::uint8_t>>(state_->Prepare(GetRequest(uri)), [](const HttpContent& content) {
+        return content.ReadAsBufferAsync().GetResults();
     });
 }
 

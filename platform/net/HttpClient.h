@@ -4,8 +4,10 @@
 // request that gets no response fails with one of the codes below and the transport's message.
 // Proxies come from the environment (http_proxy, https_proxy, no_proxy), as libcurl reads them.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Async.h"
 #include "platform/core/Clock.h"
@@ -49,6 +51,8 @@ public:
         std::shared_ptr<HttpRequestMessage> request);
     // The body as text; fails with HResultFromHttpStatus(status) unless the status is a success.
     core::IAsyncOperation<std::string> GetStringAsync(const core::Uri& uri);
+    // The body's bytes as they came; fails as GetStringAsync does.
+    core::IAsyncOperation<std::vector<std::uint8_t>> GetBufferAsync(const core::Uri& uri);
 
     // The limit on a whole request, redirects included (connecting alone has 30 seconds).
     core::TimeSpan Timeout() const;

@@ -9,9 +9,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Errors.h"
 #include "platform/net/HttpClient.h"
@@ -152,10 +154,13 @@ TEST_P(HttpClientStatus, DecidesSuccess) {
         << "an error page still has its body";
 
     const auto text = client.GetStringAsync(address);
+    const auto bytes = client.GetBufferAsync(address);
     RunUntilIdle();
     if (GetParam().success) {
         EXPECT_NO_THROW(response->EnsureSuccessStatusCode());
         EXPECT_EQ(text.GetResults(), "body of " + std::to_string(status));
+        const std::string body = "body of " + std::to_string(status);
+        EXPECT_EQ(bytes.GetResults(), std::vector<std::uint8_t>(body.begin(), body.end()));
         return;
     }
     const HResult expected = static_cast<HResult>(0x80190000u | static_cast<unsigned>(status));
@@ -167,6 +172,7 @@ TEST_P(HttpClientStatus, DecidesSuccess) {
         EXPECT_NE(std::string(e.what()).find(std::to_string(status)), std::string::npos) << e.what();
     }
     EXPECT_EQ(text.ErrorCode(), expected);
+    EXPECT_EQ(bytes.ErrorCode(), expected) << "an error page is no body to keep";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HttpClientStatus,
