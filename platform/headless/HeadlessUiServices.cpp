@@ -48,6 +48,7 @@ void CancelQuietly(const Operation& operation) noexcept {
 
 struct HeadlessUiServices::Services final : ui::InputPaneBackend,
                                             ui::ClipboardBackend,
+                                            ui::ShareBackend,
                                             ui::InputInjectionBackend,
                                             system::VibrationBackend,
                                             storage::StorageLibraryBackend,
@@ -64,6 +65,8 @@ struct HeadlessUiServices::Services final : ui::InputPaneBackend,
     std::vector<InputPaneCall> paneCalls;
     std::optional<ui::DataPackageView> clipboard;
     std::size_t flushes = 0;
+    std::vector<ShareShown> shares;
+    std::vector<AsyncSource<std::optional<std::string>>> openShares;
     bool vibrationDevice = false;
     std::vector<core::TimeSpan> vibrations;
     std::size_t vibrationCancels = 0;
@@ -114,6 +117,24 @@ struct HeadlessUiServices::Services final : ui::InputPaneBackend,
             clipboard = std::move(content);
         }
         RaiseClipboardChanged();
+    }
+
+    // ui::ShareBackend
+    IAsyncOperation<std::optional<std::string>> ShowShareUI(ui::ShareUIRequest request) override {
+        AsyncSource<std::optional<std::string>> answer;
+        std::lock_guard lock(mutex);
+        shares.push_back({std::move(request.Data), std::move(request.FailureText)});
+        openShares.push_back(answer);
+        return answer.Operation();
+    }
+
+    // The open share UI's answer, taken out of the list.
+    AsyncSource<std::optional<std::string>> TakeOpenShare() {
+        std::lock_guard lock(mutex);
+        if (openShares.empty()) throw std::logic_error("no share UI is open");
+        auto answer = openShares.front();
+        openShares.erase(openShares.begin());
+        return answer;
     }
 
     ui::DataPackageView GetContent() override {
@@ -248,6 +269,7 @@ std::shared_ptr<HeadlessUiServices> HeadlessUiServices::Install() {
     const auto& services = installed->services_;
     ui::InstallInputPaneBackend(services);
     ui::InstallClipboardBackend(services);
+    ui::InstallShareBackend(services);
     ui::InstallInputInjectionBackend(services);
     system::InstallVibrationBackend(services);
     storage::InstallStorageLibraryBackend(services);
@@ -259,6 +281,7 @@ std::shared_ptr<HeadlessUiServices> HeadlessUiServices::Install() {
 HeadlessUiServices::~HeadlessUiServices() {
     ui::UninstallInputPaneBackend(services_);
     ui::UninstallClipboardBackend(services_);
+    ui::UninstallShareBackend(services_);
     ui::UninstallInputInjectionBackend(services_);
     system::UninstallVibrationBackend(services_);
     storage::UninstallStorageLibraryBackend(services_);
@@ -272,7 +295,27 @@ HeadlessUiServices::~HeadlessUiServices() {
         held.swap(services_->heldTiles);
     }
     for (const auto& request : held) CancelQuietly(request.answer.Operation());
+    std::vector<AsyncSource<std::optional<std::string>>> shares;
+    {
+        std::lock_guard lock(services_->mutex);
+        shares.swap(services_->openShares);
+    }
+    for (const auto& share : shares) share.SetResult(std::nullopt);
 }
+
+std::vector<ShareShown> HeadlessUiServices::SharesShown() const {
+    std::lock_guard lock(services_->mutex);
+    return services_->shares;
+}
+
+bool HeadlessUiServices::IsShareUIOpen() const {
+    std::lock_guard lock(services_->mutex);
+    return !services_->openShares.empty();
+}
+
+void HeadlessUiServices::ShareTo(std::string target) { services_->TakeOpenShare().SetResult(std::move(target)); }
+
+void HeadlessUiServices::CloseShareUI() { services_->TakeOpenShare().SetResult(std::nullopt); }
 
 void HeadlessUiServices::ShowInputPane(ui::Rect occludedRect) {
     Services::Show(*ui::InputPane::GetForCurrentView(), occludedRect);

@@ -1,6 +1,6 @@
 #pragma once
-// The headless backend's device services: the soft keyboard, the clipboard, vibration, input
-// injection, access to the user's libraries, tiles and the badge. Like HeadlessSystem, it
+// The headless backend's device services: the soft keyboard, the clipboard, the share UI,
+// vibration, input injection, access to the user's libraries, tiles and the badge. Like HeadlessSystem, it
 // simulates a Linux desktop that a test can change, records what the program asked for, and
 // lets the test answer for the user.
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include "platform/system/SecondaryTile.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/services/DataPackage.h"
+#include "platform/ui/services/DataTransferManager.h"
 #include "platform/ui/services/InputInjector.h"
 
 namespace platform::headless {
@@ -26,6 +27,12 @@ enum class TileAnswer {
     Confirm,
     Refuse,
     Hold,  // no answer until AnswerHeldTileRequests
+};
+
+// A share UI as the program had it shown: the data offered, or the text shown in its place.
+struct ShareShown {
+    std::optional<ui::DataPackageView> Data;
+    std::string FailureText;
 };
 
 struct TileRequest {
@@ -59,6 +66,14 @@ public:
     std::optional<ui::DataPackageView> ClipboardContent() const;
     void SetClipboardContent(std::optional<ui::DataPackageView> content);
     std::size_t ClipboardFlushCount() const;
+
+    // Share UI. Every one shown is recorded, oldest first; the open one (the oldest still open)
+    // waits for the user: ShareTo shares its data to `target`, CloseShareUI closes it unshared.
+    // Both throw std::logic_error when none is open.
+    std::vector<ShareShown> SharesShown() const;
+    bool IsShareUIOpen() const;
+    void ShareTo(std::string target);
+    void CloseShareUI();
 
     void SetVibrationDevicePresent(bool present);
     std::vector<core::TimeSpan> Vibrations() const;

@@ -43,5 +43,9 @@ std::function<void()> InstallQtNetwork();
 std::function<void()> InstallQtPower();
 std::function<void()> InstallQtToasts();
 std::function<void()> InstallQtDialogs();
+// The share UI: a small dialog that copies the shared link or text, or mails them.
+std::function<void()> InstallQtShare();
+// The program that composes an e-mail: $BRIVEL_EMAILER when set, else xdg-email.
+std::string DefaultMailer();
 
 }  // namespace platform::qt

@@ -44,6 +44,7 @@ void InstallQtServices() {
         uninstallers.push_back(InstallQtPower());
         uninstallers.push_back(InstallQtToasts());
         uninstallers.push_back(InstallQtDialogs());
+        uninstallers.push_back(InstallQtShare());
         uninstallers.push_back(InstallQtPickers());
         uninstallers.push_back(InstallQtDisplay());
         uninstallers.push_back(InstallQtMediaControls());

@@ -10,6 +10,7 @@
 
 #include "platform/core/Async.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Event.h"
 #include "platform/core/Uri.h"
 #include "platform/storage/StorageItem.h"
 
@@ -94,6 +95,11 @@ private:
     std::shared_ptr<const detail::DataContent> content_;
 };
 
+// How a share of a package ended: the target the user shared it to.
+struct ShareCompletedEventArgs {
+    std::string ShareTarget;
+};
+
 class DataPackage {
 public:
     DataPackage();
@@ -115,6 +121,10 @@ public:
     const DataPackagePropertySet& Properties() const noexcept { return content_.properties; }
 
     DataPackageView GetView() const;
+
+    // Raised on the sharing view's UI thread when the share UI closes, shared or not.
+    core::Event<DataPackage&, const ShareCompletedEventArgs&> ShareCompleted;
+    core::Event<DataPackage&> ShareCanceled;
 
 private:
     detail::DataContent content_;
