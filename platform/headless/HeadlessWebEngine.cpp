@@ -19,7 +19,11 @@ struct HeadlessWebEngine::Network {
     mutable std::mutex mutex;
     std::map<std::string, HeadlessWebPage> pages;
     std::set<std::string> refused;
-    std::vector<HeadlessScriptRule> rules;
+    struct Rule {
+        HeadlessScriptRule rule;
+        std::optional<std::string> page;
+    };
+    std::vector<Rule> rules;
     std::uint32_t nextPermissionId = 1;
 };
 
@@ -62,13 +66,17 @@ Served Failure(WebErrorStatus status) {
     return served;
 }
 
+bool HasMediaElement(const std::string& html) {
+    return html.find("<video") != std::string::npos || html.find("<audio") != std::string::npos;
+}
+
 Served FromFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Failure(WebErrorStatus::NotFound);
     std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     HeadlessWebPage page;
     page.title = TitleOf(body);
-    page.hasVideo = body.find("<video") != std::string::npos;
+    page.hasMedia = HasMediaElement(body);
     page.body = std::move(body);
     return ServedPage(std::move(page));
 }
@@ -141,24 +149,26 @@ public:
             for (std::size_t i = 0; i < arguments.size(); ++i) script += (i ? "," : "") + arguments[i];
             script += ")";
         }
-        bool hasVideo = false;
+        bool hasMedia = false;
+        std::string page;
         {
             std::lock_guard lock(mutex_);
             scripts_.push_back({functionName, arguments, pageUri_});
-            hasVideo = page_.hasVideo;
+            hasMedia = page_.hasMedia;
+            if (pageUri_) page = WithoutFragment(*pageUri_);
         }
         {
             std::lock_guard lock(network_->mutex);
-            for (const auto& rule : network_->rules) {
+            for (const auto& [rule, only] : network_->rules) {
                 const bool matches = rule.substring ? script.find(rule.match) != std::string::npos : script == rule.match;
-                if (!matches) continue;
+                if (!matches || (only && *only != page)) continue;
                 if (rule.answer) return core::MakeCompletedOperation(*rule.answer);
                 return core::MakeFailedOperation<std::string>(
                     std::make_exception_ptr(core::HResultError(rule.failure, "the page script failed")));
             }
         }
-        // A page with a video answers a query for it by making the call the script holds.
-        if (hasVideo && script.find("querySelector('video')") != std::string::npos) {
+        // A page with media answers a query for it by making the call the script holds.
+        if (hasMedia && script.find("querySelector('video')") != std::string::npos) {
             static const std::regex call(R"((\w+)\.(\w+)\('([^']*)'\))");
             for (auto it = std::sregex_iterator(script.begin(), script.end(), call); it != std::sregex_iterator(); ++it)
                 if (CallObject((*it)[1].str(), (*it)[2].str(), {web::ScriptValue{(*it)[3].str()}})) break;
@@ -261,7 +271,7 @@ private:
         if (entry.html) {
             HeadlessWebPage page;
             page.title = TitleOf(*entry.html);
-            page.hasVideo = entry.html->find("<video") != std::string::npos;
+            page.hasMedia = HasMediaElement(*entry.html);
             page.body = *entry.html;
             return Commit(generation, std::move(entry), mode, historyIndex, ServedPage(std::move(page)));
         }
@@ -412,7 +422,12 @@ void HeadlessWebEngine::RefuseHost(std::string host) {
 
 void HeadlessWebEngine::AddScriptRule(HeadlessScriptRule rule) {
     std::lock_guard lock(network_->mutex);
-    network_->rules.push_back(std::move(rule));
+    network_->rules.push_back({std::move(rule), std::nullopt});
+}
+
+void HeadlessWebEngine::AddPageScriptRule(std::string address, HeadlessScriptRule rule) {
+    std::lock_guard lock(network_->mutex);
+    network_->rules.push_back({std::move(rule), std::move(address)});
 }
 
 void HeadlessWebEngine::ClearScriptRules() {

@@ -29,7 +29,8 @@ struct HeadlessWebPage {
     int status = 200;
     std::string title;
     std::string body;
-    bool hasVideo = false;
+    // A video or audio element: the media query finds it.
+    bool hasMedia = false;
 };
 
 // How a script is answered: the first rule (in the order added) whose text equals the script
@@ -67,6 +68,8 @@ public:
     // Connections to `host` are refused (CannotConnect). Hosts with no page are not resolved.
     void RefuseHost(std::string host);
     void AddScriptRule(HeadlessScriptRule rule);
+    // A rule for the page at `address` (without its fragment) alone, among the others in order.
+    void AddPageScriptRule(std::string address, HeadlessScriptRule rule);
     void ClearScriptRules();
 
     // What a view was asked (empty for a view of another engine).
