@@ -42,10 +42,6 @@ constexpr platform::core::HResult E_ClassNotRegistered = static_cast<platform::c
     throw HResultError(E_ClassNotRegistered, std::string(type) + " is not available on this platform");
 }
 
-std::string TileIdFor(std::string_view displayname) {
-    return platform::core::ReplaceAll(AppTile::SanitizedTileName(displayname), "!", "");
-}
-
 void SendBadge(BadgeTemplateType type, const std::string& value) {
     XmlDocument badge = BadgeUpdateManager::GetTemplateContent(type);
     const auto node = badge.SelectSingleNode("/badge");
@@ -63,7 +59,7 @@ IAsyncOperation<bool> AppTile::RequestPinSecondaryTile(std::string tileName, std
                                                         std::optional<Uri> imageUri) {
     if (!imageUri) imageUri = Uri(DefaultLogo);
     if (SecondaryTile::Exists(tileName)) co_return true;
-    SecondaryTile tile(TileIdFor(displayname), displayname, SanitizedTileName(tileName), *imageUri, TileSize::Default);
+    SecondaryTile tile(tileName, displayname, SanitizedTileName(tileName), *imageUri, TileSize::Default);
     tile.VisualElements().ShowNameOnSquare150x150Logo(true);
     co_return co_await tile.RequestCreateAsync();
 }
@@ -83,7 +79,7 @@ IAsyncOperation<bool> AppTile::RequestPinSecondaryTileToTaskbar(std::string tile
         access.Status() != LimitedAccessFeatureStatus::AvailableWithoutToken)
         co_return true;
     if (SecondaryTile::Exists(tileName)) co_return true;
-    SecondaryTile tile(TileIdFor(displayname));
+    SecondaryTile tile(tileName);
     tile.DisplayName(displayname);
     tile.Arguments(SanitizedTileName(tileName));
     tile.VisualElements().Square44x44Logo(Uri(SmallLogo));

@@ -20,9 +20,10 @@ public:
     static constexpr std::string_view DefaultLogo = "ms-appx:///Assets/Square150x150Logo.scale-100.png";
     static constexpr std::string_view SmallLogo = "ms-appx:///Assets/Square44x44Logo.scale-100.png";
 
-    // Pins a tile whose id comes from `displayname` and whose launch arguments are `tileName`;
-    // true at once when a tile with the id `tileName` exists, else the user's answer. No
-    // `imageUri`: the default logo.
+    // Pins a tile with the id `tileName`, shown as `displayname`, launched with `tileName` (its
+    // spaces as underscores); true at once when a tile with that id exists, else the user's
+    // answer. The id is the tile name and not the display name, so that two sites of one title
+    // get a tile each and a site pinned before is found. No `imageUri`: the default logo.
     static platform::core::IAsyncOperation<bool> RequestPinSecondaryTile(
         std::string tileName, std::string displayname, std::optional<platform::core::Uri> imageUri = std::nullopt);
     // The user's answer to unpinning the tile with the id `tileName`; true when there is none.

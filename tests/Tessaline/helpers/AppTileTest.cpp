@@ -54,7 +54,7 @@ TEST(AppTileNames, OnlySpacesBecomeUnderscores) {
     for (const auto& [name, sanitized] : cases) EXPECT_EQ(AppTile::SanitizedTileName(name), sanitized) << name;
 }
 
-TEST_F(AppTileTest, ThePinOfASiteReachesTheUserWithTheTilesIdentityFromItsTitle) {
+TEST_F(AppTileTest, ThePinOfASiteReachesTheUserWithTheTilesIdentityFromItsName) {
     const auto pinned = AppTile::RequestPinSecondaryTile("https://example.com/a b", "Hello World! Again!");
     EXPECT_TRUE(Finish(pinned));
 
@@ -62,7 +62,7 @@ TEST_F(AppTileTest, ThePinOfASiteReachesTheUserWithTheTilesIdentityFromItsTitle)
     ASSERT_EQ(requests.size(), 1u);
     const SecondaryTile& tile = requests[0].Tile;
     EXPECT_EQ(requests[0].Kind, TileRequestKind::Create);
-    EXPECT_EQ(tile.TileId(), "Hello_World_Again") << "spaces to underscores, then every ! removed";
+    EXPECT_EQ(tile.TileId(), "https://example.com/a b") << "the tile name, as the existence test asks for it";
     EXPECT_EQ(tile.DisplayName(), "Hello World! Again!");
     EXPECT_EQ(tile.Arguments(), "https://example.com/a_b");
     EXPECT_EQ(tile.DesiredSize(), platform::system::TileSize::Default);
@@ -71,18 +71,20 @@ TEST_F(AppTileTest, ThePinOfASiteReachesTheUserWithTheTilesIdentityFromItsTitle)
     EXPECT_TRUE(tile.VisualElements().ShowNameOnSquare150x150Logo());
 }
 
-TEST_F(AppTileTest, TheExistenceTestLooksForTheTileNameSoTheBrowsersPinsAlwaysAsk) {
+TEST_F(AppTileTest, ASitePinnedBeforeIsFoundAndTwoSitesOfOneTitleGetATileEach) {
     ASSERT_TRUE(Finish(AppTile::RequestPinSecondaryTile("https://example.com/", "Example")));
-    ASSERT_TRUE(SecondaryTile::Exists("Example"));
-    // Pinning the same page again: its tile exists under the title, but the test looks for the address.
+    ASSERT_TRUE(SecondaryTile::Exists("https://example.com/"));
+    // Pinning the same page again asks nobody.
     Services().SetTileAnswer(TileAnswer::Refuse);
-    EXPECT_FALSE(Finish(AppTile::RequestPinSecondaryTile("https://example.com/", "Example")));
-    EXPECT_EQ(Services().TileRequests().size(), 2u);
-
-    // A tile whose id is the tile name itself makes the request answer true without asking.
-    Services().PinTile(SecondaryTile("https://example.com/"));
     EXPECT_TRUE(Finish(AppTile::RequestPinSecondaryTile("https://example.com/", "Example")));
-    EXPECT_EQ(Services().TileRequests().size(), 2u);
+    EXPECT_EQ(Services().TileRequests().size(), 1u);
+
+    Services().SetTileAnswer(TileAnswer::Confirm);
+    EXPECT_TRUE(Finish(AppTile::RequestPinSecondaryTile("https://example.org/", "Example")));
+    const auto pinned = Services().PinnedTiles();
+    ASSERT_EQ(pinned.size(), 2u);
+    EXPECT_EQ(pinned[0].TileId(), "https://example.com/");
+    EXPECT_EQ(pinned[1].TileId(), "https://example.org/");
 }
 
 TEST_F(AppTileTest, AnImageAddressReplacesTheDefaultLogo) {
@@ -217,18 +219,18 @@ protected:
 
 TEST_F(AppTileOnTheDesktop, APinnedSiteStartsTheProgramWithItsAddress) {
     ASSERT_TRUE(Finish(AppTile::RequestPinSecondaryTile("https://example.com/a b", "Example: Home!")));
-    ASSERT_TRUE(SecondaryTile::Exists("Example:_Home"));
+    ASSERT_TRUE(SecondaryTile::Exists("https://example.com/a b"));
     const auto entry = DataRoot() / "applications" /
-                       platform::system::DesktopEntryTileBackend::EntryFileName("Example:_Home");
+                       platform::system::DesktopEntryTileBackend::EntryFileName("https://example.com/a b");
     std::ifstream in(entry);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find("\nExec=\"/usr/bin/brivel\" \"--tile-id=Example:_Home\" "
+    EXPECT_NE(text.str().find("\nExec=\"/usr/bin/brivel\" \"--tile-id=https://example.com/a b\" "
                               "\"--tile-arguments=https://example.com/a_b\"\n"),
               std::string::npos)
         << text.str();
     EXPECT_NE(text.str().find("\nName=Example: Home!\n"), std::string::npos);
-    EXPECT_EQ(Finish(AppTile::SecondaryTilesIds()), std::vector<std::string>{"Example:_Home"});
-    EXPECT_TRUE(Finish(AppTile::RequestUnPinSecondaryTile("Example:_Home")));
+    EXPECT_EQ(Finish(AppTile::SecondaryTilesIds()), std::vector<std::string>{"https://example.com/a b"});
+    EXPECT_TRUE(Finish(AppTile::RequestUnPinSecondaryTile("https://example.com/a b")));
     EXPECT_FALSE(Finish(AppTile::HasSecondaryTiles()));
 }
