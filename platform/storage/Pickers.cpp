@@ -26,20 +26,26 @@ auto FindChoice(auto& choices, std::string_view name) {
     return std::find_if(choices.begin(), choices.end(), [name](const FileTypeChoice& c) { return c.Name == name; });
 }
 
-fs::path CreatePickedFile(const fs::path& target) {
+// True when the file is new.
+bool CreatePickedFile(const fs::path& target) {
     if (!target.is_absolute() || !target.has_filename())
         detail::ThrowError(core::E_InvalidArg, "the picked file is no absolute file path", target);
     detail::CheckItemName(target.filename().string());
     // No truncation: the user chose to replace an existing file, but its content goes only
     // when the program writes the new one (atomically).
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    bool created = true;
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        created = false;
+        fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    }
     if (fd < 0) detail::ThrowErrno(errno, "cannot create the picked file", target);
     ::close(fd);
-    return target;
+    return created;
 }
 
-core::IAsyncOperation<std::shared_ptr<StorageFile>> Pick(FileSavePickerRequest request,
-                                                         std::shared_ptr<PickerBackend> backend) {
+core::IAsyncOperation<std::optional<PickedStorageFile>> Pick(FileSavePickerRequest request,
+                                                             std::shared_ptr<PickerBackend> backend) {
     auto folder = detail::RunOnPool<fs::path>([location = request.SuggestedStartLocation] {
         try {
             return PickerLocationFolder(location);
@@ -50,12 +56,19 @@ core::IAsyncOperation<std::shared_ptr<StorageFile>> Pick(FileSavePickerRequest r
     request.StartFolder = co_await folder;
     auto shown = backend->PickSaveFile(request);
     const std::optional<PickedSaveFile> picked = co_await shown;
-    if (!picked) co_return nullptr;
+    if (!picked) co_return std::nullopt;
     const fs::path target = SavePathWithExtension(*picked, request.FileTypeChoices, request.DefaultFileExtension);
-    auto created = detail::RunOnPool<std::shared_ptr<StorageFile>>(
-        [target] { return std::make_shared<StorageFile>(CreatePickedFile(target)); });
+    auto created = detail::RunOnPool<PickedStorageFile>([target] {
+        const bool isNew = CreatePickedFile(target);
+        return PickedStorageFile{std::make_shared<StorageFile>(target), isNew};
+    });
     auto file = co_await created;
     co_return file;
+}
+
+core::IAsyncOperation<std::shared_ptr<StorageFile>> FileOf(core::IAsyncOperation<std::optional<PickedStorageFile>> pick) {
+    auto picked = co_await pick;
+    co_return picked ? picked->File : nullptr;
 }
 
 }  // namespace
@@ -168,11 +181,15 @@ FileSavePickerRequest FileSavePicker::Request() const {
 }
 
 core::IAsyncOperation<std::shared_ptr<StorageFile>> FileSavePicker::PickSaveFileAsync() const {
+    return FileOf(PickSaveFileTellingAsync());
+}
+
+core::IAsyncOperation<std::optional<PickedStorageFile>> FileSavePicker::PickSaveFileTellingAsync() const {
     if (choices_.Size() == 0)
-        return detail::FailedWith<std::shared_ptr<StorageFile>>(core::E_IllegalMethodCall,
-                                                                "FileSavePicker: no file type choice is set");
+        return detail::FailedWith<std::optional<PickedStorageFile>>(core::E_IllegalMethodCall,
+                                                                    "FileSavePicker: no file type choice is set");
     auto backend = installed.Get();
-    if (!backend) return core::MakeCompletedOperation<std::shared_ptr<StorageFile>>(nullptr);
+    if (!backend) return core::MakeCompletedOperation<std::optional<PickedStorageFile>>(std::nullopt);
     FileSavePickerRequest request = Request();
     request.View = core::CurrentViewKey();
     return Pick(std::move(request), std::move(backend));

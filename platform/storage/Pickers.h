@@ -107,6 +107,12 @@ std::string SafeSuggestedFileName(std::string_view name);
 std::filesystem::path SavePathWithExtension(const PickedSaveFile& picked, const std::vector<FileTypeChoice>& choices,
                                             std::string_view defaultExtension);
 
+// A file a pick gave, and whether the pick made it (there was no file of that name before).
+struct PickedStorageFile {
+    std::shared_ptr<StorageFile> File;
+    bool IsNew = false;
+};
+
 class FileSavePicker {
 public:
     PickerLocationId SuggestedStartLocation() const noexcept { return location_; }
@@ -127,6 +133,9 @@ public:
     // written); null when the user cancelled. Fails with E_IllegalMethodCall when there is no
     // file type choice, and with the file system's failure when the file cannot be created.
     core::IAsyncOperation<std::shared_ptr<StorageFile>> PickSaveFileAsync() const;
+    // As PickSaveFileAsync, also telling whether the file is new: a caller whose write fails can
+    // then take away a file that only the pick made, and leave one that was there.
+    core::IAsyncOperation<std::optional<PickedStorageFile>> PickSaveFileTellingAsync() const;
 
     // The request PickSaveFileAsync hands the backend, apart from the view and start folder.
     FileSavePickerRequest Request() const;

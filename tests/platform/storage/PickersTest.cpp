@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/HeadlessPickers.h"
@@ -245,6 +246,22 @@ TEST_F(SavePickerTest, AChosenFileIsCreatedWithTheChoicesExtensionAndAnExistingO
     EXPECT_EQ(again->FileSystemPath(), DataRoot() / "old.html");
     EXPECT_EQ(ReadFileText(DataRoot() / "old.html"), "old page") << "written only when the program writes";
     EXPECT_FALSE(Pickers().IsSavePickerOpen());
+}
+
+TEST_F(SavePickerTest, APickTellsWhetherItMadeTheFile) {
+    WriteFileText(DataRoot() / "old.html", "");
+    for (const auto& [name, isNew] : {std::pair{"old.html", false}, std::pair{"new.html", true}}) {
+        Pickers().AnswerSavePickers([&, name = name](const FileSavePickerRequest&) {
+            return PickedSaveFile{DataRoot() / name, 0};
+        });
+        const auto picked = Await(Picker().PickSaveFileTellingAsync());
+        ASSERT_TRUE(picked && picked->File) << name;
+        EXPECT_EQ(picked->File->FileSystemPath(), DataRoot() / name);
+        EXPECT_EQ(picked->IsNew, isNew) << name;
+        EXPECT_TRUE(fs::exists(DataRoot() / name));
+    }
+    Pickers().AnswerSavePickers([](const FileSavePickerRequest&) { return std::nullopt; });
+    EXPECT_EQ(Await(Picker().PickSaveFileTellingAsync()), std::nullopt);
 }
 
 TEST_F(SavePickerTest, PicksThatCannotBecomeAFileFail) {
