@@ -330,7 +330,7 @@ void MainPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
 
         page = weak.lock();
         if (!page || !IsShown(*page)) co_return;
-        // Back requests and pointer presses (window chrome) and printing hook in here as well.
+        // Back requests and pointer presses (window chrome) hook in here as well.
         page->HookBackAndPointer();
         page->SettingsButton->IsEnabled(true);
         // An earlier arrival that a departure did not follow may have hooked already.
@@ -345,6 +345,7 @@ void MainPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
                 if (const auto live = weak.lock()) live->NetworkInformation_NetworkStatusChanged();
             });
         });
+        page->RegisterForPrinting();
     };
     arrive(std::static_pointer_cast<MainPage>(shared_from_this()), e.Parameter, backFromSettings);
 }

@@ -11,7 +11,6 @@
 #include "platform/core/MemoryManager.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/system/NetworkInformation.h"
-#include "platform/system/PowerManager.h"
 #include "platform/ui/KeyboardAccelerator.h"
 #include "platform/ui/items/BindableProperties.h"
 #include "platform/ui/items/Frame.h"
@@ -64,15 +63,17 @@ MainPage::MainPage(Key) {
     for (std::size_t i = 0; i < CommonSites.size(); ++i) CommonSites[i] = std::string(CommonSiteDomains[i]);
     dataList = std::make_shared<TabEntryCollection>();
     favs = std::make_shared<BookmarkCollection>();
+    MediaControls = platform::system::SystemMediaTransportControls::GetForCurrentView();
     isTopBarShown = true;
     if (const auto window = ui::Window::Current()) coreWindow_ = window->CoreWindow();
 }
 
 MainPage::~MainPage() {
     RemoveHandler(MemoryManager::AppMemoryUsageIncreased(), memoryUsageIncreasedToken_);
-    RemoveHandler(platform::system::PowerManager::EnergySaverStatusChanged, energySaverStatusChangedToken_);
+    UnhookMedia();
     RemoveArrivalHooks();
     for (const auto& unhook : unhooks_) unhook();
+    UnregisterForPrinting();
     if (murrelHandlerUI && contextMenuOpeningToken_) murrelHandlerUI->ContextMenuOpening(contextMenuOpeningToken_);
     if (murrelHandlerUI && receivedDataToken_) murrelHandlerUI->ReceivedData(receivedDataToken_);
 }
@@ -119,6 +120,7 @@ void MainPage::Construct() {
 
     timer = std::make_unique<platform::core::DispatcherTimer>();
     timer->Interval(std::chrono::seconds(2));
+    HookMedia();
 
     memoryUsageIncreasedToken_ =
         MemoryManager::AppMemoryUsageIncreased() += &MainPage::MemoryManager_AppMemoryUsageIncreased;
@@ -175,6 +177,7 @@ void MainPage::OnNavigatedFrom(ui::NavigationEventArgs& e) {
     MainCommandBar->IsOpen(false);
     RemoveArrivalHooks();
     timer->Stop();
+    UnregisterForPrinting();
 }
 
 void MainPage::RemoveArrivalHooks() {

@@ -22,6 +22,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Uri.h"
 #include "platform/storage/ApplicationDataContainer.h"
+#include "platform/system/SystemMediaTransportControls.h"
 #include "platform/ui/FrameworkElement.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/controls/AppBarButton.h"
@@ -44,6 +45,8 @@
 #include "platform/ui/services/HardwareButtons.h"
 #include "platform/ui/services/InputPane.h"
 #include "platform/ui/markup/PageBindings.h"
+#include "platform/ui/printing/PrintDocument.h"
+#include "platform/ui/printing/PrintManager.h"
 #include "platform/ui/views/ApplicationView.h"
 #include "platform/ui/views/CoreApplication.h"
 #include "platform/ui/views/CoreWindow.h"
@@ -177,7 +180,9 @@
     /* Zoom and full screen. */                             \
     X(ZoomOutButton_Click)                                  \
     X(ZoomInButton_Click)                                   \
-    X(FullScreenButton_Click)
+    X(FullScreenButton_Click)                               \
+    /* Printing. */                                         \
+    X(PrintButton_Click)
 
 namespace brivel {
 
@@ -228,8 +233,15 @@ public:
     std::shared_ptr<TabEntryCollection> dataList;
     // The bookmarks; replaced by the file's content at every arrival.
     std::shared_ptr<BookmarkCollection> favs;
-    // The media timer: 2 s, started at each arrival and stopped at each departure.
+    // The view's system media controls.
+    std::shared_ptr<platform::system::SystemMediaTransportControls> MediaControls;
+    // The media timer: 2 s (4 s under the energy saver), started at each arrival and stopped at
+    // each departure.
     std::unique_ptr<platform::core::DispatcherTimer> timer;
+    // Printing, from each arrival to the next departure; null between them.
+    std::shared_ptr<platform::system::PrintManager> printMan;
+    std::shared_ptr<platform::system::PrintDocument> printDoc;
+    std::shared_ptr<platform::system::IPrintDocumentSource> printDocSource;
     bool isTopBarShown = true;
     // The window's context menu for pages and the address box.
     std::unique_ptr<webview::WebViewMenu> EditMenu;
@@ -367,6 +379,26 @@ public:
     platform::core::FireAndForget ViewCertButton_Click(platform::ui::ButtonBase& sender,
                                                        platform::ui::RoutedEventArgs& e);
 
+    // Printing (MainPage.Print.cpp): the selected tab's web view as a document of one page.
+    void PrintButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    platform::core::FireAndForget Print();
+    void PrintTaskRequested(platform::system::PrintManager& sender, platform::system::PrintTaskRequestedEventArgs& args);
+    void PrintTaskSourceRequrested(platform::system::PrintTaskSourceRequestedArgs& args);
+    // Raised off the UI thread; a failed task's dialog shows on the window's.
+    void PrintTaskCompleted(platform::system::PrintTask& sender, platform::system::PrintTaskCompletedEventArgs& args);
+    void Paginate(platform::system::PrintDocument& sender, platform::system::PaginateEventArgs& e);
+    void GetPreviewPage(platform::system::PrintDocument& sender, platform::system::GetPreviewPageEventArgs& e);
+    void AddPages(platform::system::PrintDocument& sender, platform::system::AddPagesEventArgs& e);
+
+    // Media controls and the energy saver (MainPage.Media.cpp). The controls show the tab whose
+    // media plays, else the first tab with media; their buttons act on that tab.
+    platform::core::FireAndForget CheckMedia();
+    // Both run on the window's UI thread: the system's events reach them from its own threads
+    // through the window's dispatcher.
+    void MediaControls_ButtonPressed(platform::system::SystemMediaTransportControls& sender,
+                                     const platform::system::SystemMediaTransportControlsButtonPressedEventArgs& args);
+    void PowerManager_EnergySaverStatusChanged();
+
     // Shown the same way by several features (MainPage.Shared.cpp): the star and its label from
     // IsBookmarkExist; the bookmark commands for the page at `address` (only web pages have them);
     // the window title beside the package's name.
@@ -403,6 +435,16 @@ private:
     // Whether the window went full screen because a page element did: only then does it leave
     // full screen with the page.
     bool fullScreenForPage_ = false;
+    // Printing's subscriptions, from an arrival to the next departure.
+    platform::core::EventToken printTaskRequestedToken_;
+    platform::core::EventToken paginateToken_;
+    platform::core::EventToken getPreviewPageToken_;
+    platform::core::EventToken addPagesToken_;
+    // Media: the button subscription; a check still waits for page scripts; the tab the controls
+    // show.
+    platform::core::EventToken mediaButtonPressedToken_;
+    bool checkingMedia_ = false;
+    std::weak_ptr<WebViewPivotItem> mediaTab_;
 
     // The construction steps that need the shared page (the markup holds it as its root).
     void Construct();
@@ -422,6 +464,12 @@ private:
     // Loads the markup once, storing its named elements and wiring its events to the handlers.
     void InitializeComponent();
     void RemoveArrivalHooks();
+    // The arrival's printing step (once, however often it runs) and the departure's undoing.
+    void RegisterForPrinting();
+    void UnregisterForPrinting();
+    // The constructor's hooks of the media timer, the energy saver and the media buttons.
+    void HookMedia();
+    void UnhookMedia();
 };
 
 // Lets markup and frames reach the shell: the element types of the main window's markup, the
