@@ -47,6 +47,7 @@
 #include "platform/ui/markup/PageBindings.h"
 #include "platform/ui/printing/PrintDocument.h"
 #include "platform/ui/printing/PrintManager.h"
+#include "platform/ui/services/DataTransferManager.h"
 #include "platform/ui/views/ApplicationView.h"
 #include "platform/ui/views/CoreApplication.h"
 #include "platform/ui/views/CoreWindow.h"
@@ -181,7 +182,12 @@
     X(ZoomOutButton_Click)                                  \
     X(ZoomInButton_Click)                                   \
     X(FullScreenButton_Click)                               \
-    /* Printing. */                                         \
+    /* Page actions: save, share, pin, scroll and print. */ \
+    X(SaveAsButton_Click)                                   \
+    X(ShareButton_Click)                                    \
+    X(PinSiteStartMenuItem_Click)                           \
+    X(HomeItem_Click)                                       \
+    X(EndItem_Click)                                        \
     X(PrintButton_Click)
 
 namespace brivel {
@@ -379,6 +385,22 @@ public:
     platform::core::FireAndForget ViewCertButton_Click(platform::ui::ButtonBase& sender,
                                                        platform::ui::RoutedEventArgs& e);
 
+    // Saving, sharing, pinning and scrolling the page (MainPage.Save.cpp).
+    void SaveAsButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    // Saves the tab's page into a file the user picks; returns at once. One save at a time per
+    // window: while one runs, nothing. A tab without an address saves nothing.
+    void SavePageAs(std::shared_ptr<WebViewPivotItem> item);
+    // A save of this window starts (the Save button disabled) or ends, however it ends.
+    void SavingPage(bool saving);
+    void ShareButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
+    void ShareURL();
+    platform::core::FireAndForget DataTransferManager_DataRequested(platform::ui::DataTransferManager& sender,
+                                                                    platform::ui::DataRequestedEventArgs& args);
+    void PinSiteStartMenuItem_Click(platform::ui::MenuFlyoutItem& sender, platform::ui::RoutedEventArgs& e);
+    platform::core::FireAndForget PinSiteToStartMenu();
+    platform::core::FireAndForget HomeItem_Click(platform::ui::MenuFlyoutItem& sender, platform::ui::RoutedEventArgs& e);
+    platform::core::FireAndForget EndItem_Click(platform::ui::MenuFlyoutItem& sender, platform::ui::RoutedEventArgs& e);
+
     // Printing (MainPage.Print.cpp): the selected tab's web view as a document of one page.
     void PrintButton_Click(platform::ui::ButtonBase& sender, platform::ui::RoutedEventArgs& e);
     platform::core::FireAndForget Print();
@@ -435,6 +457,9 @@ private:
     // Whether the window went full screen because a page element did: only then does it leave
     // full screen with the page.
     bool fullScreenForPage_ = false;
+    // Page actions: a save of this window runs; the share request's subscription, made once.
+    bool savingPage_ = false;
+    platform::core::EventToken dataRequestedToken_;
     // Printing's subscriptions, from an arrival to the next departure.
     platform::core::EventToken printTaskRequestedToken_;
     platform::core::EventToken paginateToken_;

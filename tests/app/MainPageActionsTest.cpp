@@ -115,6 +115,14 @@ protected:
     }
     void Go(const std::shared_ptr<WebViewPivotItem>& tab, std::string_view address) { Go(tab, Uri(address)); }
 
+    // The user picks `path` in every save picker from now on.
+    void PickAlways(const fs::path& path) {
+        Pickers().AnswerSavePickers([path](const FileSavePickerRequest&) { return PickedSaveFile{path, 0}; });
+    }
+    void Save() {
+        page->SavePageAs(Selected());
+        RunUntilIdle();
+    }
     std::vector<std::string> DialogTitles() const {
         std::vector<std::string> titles;
         for (const auto& shown : const_cast<ActionsTest*>(this)->Dialogs().ShownContentDialogs())
@@ -137,6 +145,237 @@ protected:
     LoopbackServer server_;
     std::string agent_;
 };
+
+// --- Save page as ---------------------------------------------------------------------------
+
+TEST_F(ActionsTest, SavingWritesWhatEachKindOfPageIsMadeOf) {
+    Window();
+    const fs::path localCopy = DataRoot() / "temp" / "LocalFiles" / "walk.html";
+    WriteBytes(localCopy, "<p>a local walk</p>");
+    // The engine shows it, but no server listens there: the download fails.
+    const std::string unserved = "http://127.0.0.1:1/";
+    WebEngine().AddPage(unserved, {200, "No file", "<p>x</p>", false});
+    const auto startFile = fs::path(platform::app::PackageInstalledPath()) / "PagesHTML" / "Home.html";
+
+    struct Row {
+        std::string address;
+        std::optional<std::string> expected;  // none: nothing is written
+    };
+    const std::vector<Row> rows = {
+        {std::string(webview::BuiltInPages::StartPage), (ReadBytes(startFile))},
+        {"ms-appdata:///temp/LocalFiles/walk.html", "<p>a local walk</p>"},
+        {server_.At("/article").AbsoluteUri(), ArticleBody},
+        {unserved, std::nullopt},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.address);
+        const fs::path target = DataRoot() / ("saved" + std::to_string(n++) + ".html");
+        Go(Selected(), row.address);
+        PickAlways(target);
+        Save();
+        if (row.expected) {
+            EXPECT_EQ((ReadBytes(target)), *row.expected);
+        } else {
+            EXPECT_FALSE(fs::exists(target)) << "the empty file the picker made goes again";
+            EXPECT_EQ(DialogTitles().back(), "Saving error");
+            Dialogs().PressPrimary();
+            RunUntilIdle();
+        }
+        EXPECT_TRUE(page->SaveAsButton->IsEnabled());
+        EXPECT_TRUE(page->timer->IsEnabled());
+    }
+    EXPECT_EQ(agent_, webview::UserAgent::GetUserAgent()) << "the download asks as the program does";
+
+    const auto shown = Pickers().ShownSavePickers();
+    ASSERT_EQ(shown.size(), rows.size());
+    EXPECT_EQ(shown[2].SuggestedFileName, "Trail: notes?") << "the title as the web view reports it, no extension";
+    EXPECT_EQ(shown[2].SuggestedStartLocation, platform::storage::PickerLocationId::DocumentsLibrary);
+    ASSERT_EQ(shown[2].FileTypeChoices.size(), 6u);
+    EXPECT_EQ(shown[2].FileTypeChoices.front().Name, "HTML Files");
+    EXPECT_EQ(shown[2].FileTypeChoices.front().Extensions, (std::vector<std::string>{".htm", ".html"}));
+    EXPECT_EQ(shown[2].FileTypeChoices[4].Extensions.size(), 11u);
+    EXPECT_EQ(shown[2].FileTypeChoices.back().Name, "All files");
+    EXPECT_TRUE(shown[2].DefaultFileExtension.empty());
+}
+
+TEST_F(ActionsTest, CancellingOrFailingLeavesTheWindowReadyAndNoFileBehind) {
+    Window();
+    Go(Selected(), server_.At("/missing"));
+    // Cancelled: nothing written, nothing said.
+    Pickers().AnswerSavePickers([](const FileSavePickerRequest&) { return std::nullopt; });
+    Save();
+    EXPECT_TRUE(page->SaveAsButton->IsEnabled());
+    EXPECT_TRUE(page->timer->IsEnabled());
+    EXPECT_TRUE(Dialogs().ShownContentDialogs().empty());
+
+    // An error status is no page: the new file goes, an existing one keeps what it held.
+    const fs::path fresh = DataRoot() / "fresh.html";
+    const fs::path kept = DataRoot() / "kept.html";
+    WriteBytes(kept, "an older page");
+    for (const auto& target : {fresh, kept}) {
+        PickAlways(target);
+        Save();
+        EXPECT_TRUE(page->SaveAsButton->IsEnabled());
+        EXPECT_TRUE(page->timer->IsEnabled());
+        ASSERT_TRUE(Dialogs().OpenContentDialog());
+        EXPECT_EQ(Dialogs().ShownContentDialogs().back().Content, "\nSorry, Brivel can't save this page.");
+        Dialogs().PressPrimary();
+        RunUntilIdle();
+    }
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ((ReadBytes(kept)), "an older page");
+    EXPECT_EQ(DialogTitles(), (std::vector<std::string>{"Saving error", "Saving error"}));
+}
+
+TEST_F(ActionsTest, ASaveWhileOneRunsAndATabWithoutAPageOpenNoPicker) {
+    Window();
+    Go(Selected(), server_.At("/article"));
+    page->SavePageAs(Selected());
+    RunUntilIdle();
+    ASSERT_TRUE(Pickers().IsSavePickerOpen());
+    EXPECT_FALSE(page->SaveAsButton->IsEnabled());
+    EXPECT_FALSE(page->timer->IsEnabled()) << "the media timer rests while the user picks";
+    page->SavePageAs(Selected());  // the "SavePageAs" message does not wait for the button
+    RunUntilIdle();
+    EXPECT_EQ(Pickers().ShownSavePickers().size(), 1u);
+    Pickers().CancelSavePicker();
+    RunUntilIdle();
+    EXPECT_TRUE(page->SaveAsButton->IsEnabled());
+
+    page->SavePageAs(nullptr);
+    const auto blank = NewTab();
+    Go(blank, "about:blank");
+    page->SavePageAs(blank);
+    RunUntilIdle();
+    EXPECT_EQ(Pickers().ShownSavePickers().size(), 1u);
+    EXPECT_TRUE(page->SaveAsButton->IsEnabled());
+}
+
+TEST_F(ActionsTest, TheSaveButtonSavesTheSelectedTab) {
+    Window();
+    Go(Selected(), server_.At("/article"));
+    PickAlways(DataRoot() / "clicked.html");
+    page->SaveAsButton->Invoke();
+    RunUntilIdle();
+    EXPECT_EQ((ReadBytes(DataRoot() / "clicked.html")), ArticleBody);
+}
+
+// --- Share ------------------------------------------------------------------------------------
+
+TEST_F(ActionsTest, SharingOffersTheLinkAndForATextFileItsTextThroughTheDeferral) {
+    Window();
+    struct Row {
+        std::string path;
+        std::optional<std::string> text;
+    };
+    for (const Row& row : {Row{"/article", std::nullopt}, Row{"/notes.txt", "trail notes\nday two"},
+                           Row{"/gone.txt", std::nullopt}}) {
+        SCOPED_TRACE(row.path);
+        Go(Selected(), server_.At(row.path));
+        page->ShareButton->Invoke();
+        EXPECT_FALSE(page->ShareButton->IsEnabled());
+        RunUntilIdle();
+        ASSERT_TRUE(UiServices().IsShareUIOpen());
+        const auto shown = UiServices().SharesShown().back();
+        ASSERT_TRUE(shown.Data);
+        EXPECT_EQ(shown.Data->Properties().Title(), "URL Share");
+        EXPECT_EQ(shown.Data->Properties().Description(), "Share URL from site");
+        EXPECT_EQ(Finish(shown.Data->GetWebLinkAsync()), server_.At(row.path));
+        EXPECT_EQ(shown.Data->Contains(ui::StandardDataFormats::Text()), row.text.has_value());
+        if (row.text) {
+            EXPECT_EQ(Finish(shown.Data->GetTextAsync()), *row.text);
+        }
+        if (row.path == "/article") {
+            UiServices().ShareTo("mail");
+        } else {
+            UiServices().CloseShareUI();
+        }
+        RunUntilIdle();
+        EXPECT_TRUE(page->ShareButton->IsEnabled()) << "enabled again when the share ends";
+    }
+    EXPECT_EQ(ui::DataTransferManager::GetForCurrentView()->DataRequested.Count(), 1u)
+        << "subscribed once for the window";
+}
+
+TEST_F(ActionsTest, ATabWithoutAnAddressSharesAndPinsNothing) {
+    Window();
+    const auto blank = NewTab();
+    blank->WebViewCore()->URL.reset();
+    page->ShareButton->Invoke();
+    page->PinSiteStartMenuItem->Invoke();
+    RunUntilIdle();
+    EXPECT_TRUE(UiServices().SharesShown().empty());
+    EXPECT_TRUE(page->ShareButton->IsEnabled());
+    EXPECT_TRUE(UiServices().TileRequests().empty());
+}
+
+// --- Pin to start ---------------------------------------------------------------------------
+
+TEST_F(ActionsTest, TilesAreNamedAfterTheTitleMadeSafeAndIdentifiedByTheAddress) {
+    Window();
+    struct Row {
+        std::string address;
+        std::string name;
+    };
+    const std::vector<Row> rows = {
+        {"https://marks.example/",
+         "\uFF02a\uFF02\uFF0C\uFF07b\uFF07\uFF1Bc\uFF1Ad\uFF0Fe\uFF3Cf\uFF1Fg\uFF1Ch\uFF1Ei\uFF0Aj\uFF5Ck"},
+        {"https://untitled.example/path", "untitled.example"},
+        {"https://one.example/", "Same title"},
+        {"https://two.example/", "Same title"},
+    };
+    for (const auto& row : rows) {
+        Go(Selected(), row.address);
+        page->PinSiteStartMenuItem->Invoke();
+        RunUntilIdle();
+    }
+    const auto pinned = UiServices().PinnedTiles();
+    ASSERT_EQ(pinned.size(), rows.size()) << "two sites of one title get a tile each";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(pinned[i].TileId(), rows[i].address);
+        EXPECT_EQ(pinned[i].DisplayName(), rows[i].name);
+        EXPECT_EQ(pinned[i].Arguments(), rows[i].address) << "the tile opens the site";
+    }
+    // Pinned before: found, not asked again.
+    page->PinSiteStartMenuItem->Invoke();
+    RunUntilIdle();
+    EXPECT_EQ(UiServices().TileRequests().size(), rows.size());
+    EXPECT_TRUE(System().ShownToasts().empty());
+}
+
+TEST_F(ActionsTest, APinThatFailsSaysSoAndARefusalSaysNothing) {
+    Window();
+    Go(Selected(), "https://one.example/");
+    UiServices().SetTileAnswer(platform::headless::TileAnswer::Refuse);
+    page->PinSiteStartMenuItem->Invoke();
+    RunUntilIdle();
+    EXPECT_TRUE(System().ShownToasts().empty());
+    UninstallUiServices();
+    page->PinSiteStartMenuItem->Invoke();
+    RunUntilIdle();
+    ASSERT_EQ(System().ShownToasts().size(), 1u);
+    EXPECT_EQ(System().ShownToasts()[0].View.Title(), "Error");
+    EXPECT_EQ(System().ShownToasts()[0].View.Texts.back(), "Something gone wrong. Brivel can't pin the tile.");
+}
+
+// --- Scroll ---------------------------------------------------------------------------------
+
+TEST_F(ActionsTest, HomeAndEndScrollTheSelectedPage) {
+    Window();
+    Go(Selected(), server_.At("/article"));
+    page->HomeItem->Invoke();
+    page->EndItem->Invoke();
+    RunUntilIdle();
+    const auto scripts = Evaluated(Selected());
+    ASSERT_GE(scripts.size(), 2u);
+    EXPECT_EQ(scripts[scripts.size() - 2], " window.scrollTo(0,0); ");
+    EXPECT_EQ(scripts.back(), " window.scrollTo(0,document.documentElement.scrollHeight); ");
+    // A page that refuses scripts scrolls nothing, and nothing escapes.
+    WebEngine().AddScriptRule({" window.scrollTo(0,0); ", false, std::nullopt});
+    page->HomeItem->Invoke();
+    RunUntilIdle();
+}
 
 // --- Print ----------------------------------------------------------------------------------
 
