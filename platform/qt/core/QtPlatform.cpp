@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/app/Package.h"
@@ -114,6 +115,16 @@ core::FeatureTable DesktopFeatures() {
     return table;
 }
 
+void WithoutEngineMediaPlayer() {
+    constexpr std::string_view flag = "--disable-features=HardwareMediaKeyHandling";
+    const char* given = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    std::string flags = given ? given : "";
+    if (flags.find(flag) != std::string::npos) return;
+    flags += flags.empty() ? "" : " ";
+    flags += flag;
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
+}
+
 }  // namespace
 
 void InstallQtPlatform(int& argc, char** argv) {
@@ -121,6 +132,9 @@ void InstallQtPlatform(int& argc, char** argv) {
     if (installed.application) return;
     // The engine's sandbox refuses to run as root; anyone else keeps it.
     if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    // The program offers the desktop its own media player (the media controls of its windows);
+    // the engine's player of the same pages would stand beside it, untitled, and take the keys.
+    WithoutEngineMediaPlayer();
     // Qt's own warnings reach the event log too, from the first one on.
     InstallQtMessageHandler();
     // Both only before the QApplication exists.
