@@ -138,6 +138,8 @@ FireAndForget SavePage(std::weak_ptr<MainPage> weak, core::Uri source,
     if (const auto page = weak.lock()) {
         page->SavingPage(false);
         page->timer->Start();
+    } else {
+        co_return;  // the window went: nobody to tell
     }
     if (failed) {
         auto dialog = ui::Make<ui::ContentDialog>();
