@@ -1,6 +1,7 @@
 #include "app/DialogTurn.h"
 
 #include "platform/core/Errors.h"
+#include "platform/ui/items/ValueBox.h"
 
 namespace brivel {
 
@@ -38,6 +39,15 @@ core::IAsyncOperation<ui::ContentDialogResult> ShowDialogInTurn(std::shared_ptr<
             if (failure.Code() != ui::E_AsyncOperationNotStarted) throw;
         }
     }
+}
+
+core::IAsyncAction ShowNoticeInTurn(std::string title, std::string text) {
+    auto dialog = ui::Make<ui::ContentDialog>();
+    dialog->Title(ui::BoxValue(std::move(title)));
+    dialog->Content(ui::BoxValue(std::move(text)));
+    dialog->PrimaryButtonText("OK");
+    auto showing = ShowDialogInTurn(std::move(dialog));
+    (void)co_await showing;
 }
 
 }  // namespace brivel

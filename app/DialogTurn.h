@@ -3,6 +3,7 @@
 // dialog is open: the platform shows one at a time and refuses the rest, so each of ours waits
 // for the open one to close and then shows, rather than failing or vanishing.
 #include <memory>
+#include <string>
 
 #include "platform/core/Async.h"
 #include "platform/ui/flyouts/ContentDialog.h"
@@ -14,5 +15,8 @@ namespace brivel {
 // other reason (no dialog backend, a dialog not made shared).
 platform::core::IAsyncOperation<platform::ui::ContentDialogResult> ShowDialogInTurn(
     std::shared_ptr<platform::ui::ContentDialog> dialog);
+
+// A dialog of a title, a text and the one button "OK", shown in turn; completes once it closed.
+platform::core::IAsyncAction ShowNoticeInTurn(std::string title, std::string text);
 
 }  // namespace brivel

@@ -9,7 +9,6 @@
 #include "app/MainPage.h"
 #include "platform/core/ApiInformation.h"
 #include "platform/core/Errors.h"
-#include "platform/ui/flyouts/ContentDialog.h"
 
 namespace brivel {
 
@@ -24,16 +23,6 @@ constexpr std::string_view PrintTaskTitle = "Print";
 constexpr std::string_view ErrorTitle = "Printing error";
 constexpr std::string_view CannotShowText = "\r\nSorry, printing can't proceed at this time.";
 constexpr std::string_view FailedText = "\nSorry, failed to print.";
-
-// The dialog waits for any other content dialog of the window to close first.
-core::IAsyncAction ShowPrintingError(std::string_view content) {
-    auto dialog = ui::Make<ui::ContentDialog>();
-    dialog->Title(ui::BoxValue(std::string(ErrorTitle)));
-    dialog->Content(ui::BoxValue(std::string(content)));
-    dialog->PrimaryButtonText("OK");
-    auto showing = ShowDialogInTurn(std::move(dialog));
-    (void)co_await showing;
-}
 
 }  // namespace
 
@@ -97,7 +86,7 @@ FireAndForget MainPage::Print() {
         failed = true;
     }
     if (failed) {
-        auto error = ShowPrintingError(CannotShowText);
+        auto error = ShowNoticeInTurn(std::string(ErrorTitle), std::string(CannotShowText));
         co_await error;
     }
 }
@@ -129,7 +118,7 @@ void MainPage::PrintTaskSourceRequrested(system::PrintTaskSourceRequestedArgs& a
 void MainPage::PrintTaskCompleted(system::PrintTask&, system::PrintTaskCompletedEventArgs& args) {
     if (args.Completion != system::PrintTaskCompletion::Failed) return;
     [](std::string_view content) -> FireAndForget {
-        auto error = ShowPrintingError(content);
+        auto error = ShowNoticeInTurn(std::string(ErrorTitle), std::string(content));
         co_await error;
     }(FailedText);
 }

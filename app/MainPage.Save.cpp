@@ -13,13 +13,13 @@
 #include "Tessaline/helpers/TsNotification.h"
 #include "app/DialogTurn.h"
 #include "app/MainPage.h"
+#include "platform/core/Errors.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/Pickers.h"
 #include "platform/storage/StorageFile.h"
-#include "platform/ui/flyouts/ContentDialog.h"
 #include "webview/UserAgent.h"
 #include "webview/WebViewCore.h"
 
@@ -78,14 +78,7 @@ constexpr std::pair<char, std::string_view> FullWidthForms[] = {
 std::weak_ptr<MainPage> WeakOf(MainPage& page) { return std::static_pointer_cast<MainPage>(page.shared_from_this()); }
 
 void LogFailure(std::string_view what, const std::exception_ptr& failure) {
-    std::string reason = "unknown failure";
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        reason = error.what();
-    } catch (...) {
-    }
-    core::EventLog::Warning(std::string(what) + ": " + reason);
+    core::EventLog::Warning(std::string(what) + ": " + core::DescribeFailure(failure));
 }
 
 // The page's bytes: built-in pages and opened local files by copy, the rest downloaded again as
@@ -142,12 +135,8 @@ FireAndForget SavePage(std::weak_ptr<MainPage> weak, core::Uri source,
         co_return;  // the window went: nobody to tell
     }
     if (failed) {
-        auto dialog = ui::Make<ui::ContentDialog>();
-        dialog->Title(ui::BoxValue(std::string(SaveErrorTitle)));
-        dialog->Content(ui::BoxValue(std::string(SaveErrorText)));
-        dialog->PrimaryButtonText("OK");
-        auto showing = ShowDialogInTurn(std::move(dialog));
-        (void)co_await showing;
+        auto telling = ShowNoticeInTurn(std::string(SaveErrorTitle), std::string(SaveErrorText));
+        co_await telling;
     }
 }
 

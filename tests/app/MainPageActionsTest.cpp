@@ -98,22 +98,6 @@ protected:
         Settle();
         return page;
     }
-    void Settle() {
-        RunUntilIdle();
-        AdvanceTime(200ms);
-        RunUntilIdle();
-    }
-    std::shared_ptr<WebViewPivotItem> Selected() const { return page->PivotMain->SelectedWebViewItem(); }
-    std::shared_ptr<WebViewPivotItem> NewTab() {
-        page->AddTab();
-        Settle();
-        return Selected();
-    }
-    void Go(const std::shared_ptr<WebViewPivotItem>& tab, const Uri& address) {
-        tab->WebView()->Navigate(address);
-        Settle();
-    }
-    void Go(const std::shared_ptr<WebViewPivotItem>& tab, std::string_view address) { Go(tab, Uri(address)); }
 
     // The user picks `path` in every save picker from now on.
     void PickAlways(const fs::path& path) {

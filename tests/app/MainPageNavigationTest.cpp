@@ -123,23 +123,8 @@ protected:
         if (page && page->PivotMain->Items().Size() == 0) NewTab();
         return page;
     }
-    void Settle() {
-        RunUntilIdle();
-        AdvanceTime(200ms);
-        RunUntilIdle();
-    }
-    std::shared_ptr<WebViewPivotItem> Selected() const { return page->PivotMain->SelectedWebViewItem(); }
-    std::shared_ptr<WebViewPivotItem> NewTab() {
-        page->AddTab();
-        Settle();
-        return Selected();
-    }
     void Select(const std::shared_ptr<WebViewPivotItem>& tab) {
         page->PivotMain->SelectedItem(tab);
-        Settle();
-    }
-    void Go(const std::shared_ptr<WebViewPivotItem>& tab, std::string_view address) {
-        tab->WebView()->Navigate(Uri(address));
         Settle();
     }
     // As the user does: the text in the box, then Enter.

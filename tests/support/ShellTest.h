@@ -7,10 +7,13 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/MainPage.h"
 #include "app/Settings.h"
+#include "app/WebViewPivotItem.h"
 #include "platform/core/ApiInformation.h"
+#include "platform/core/Uri.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/ui/items/Frame.h"
 #include "platform/ui/views/Window.h"
@@ -58,6 +61,27 @@ protected:
         return page;
     }
     std::shared_ptr<MainPage> Open(const std::string& text) { return Open(platform::ui::BoxValue(text)); }
+
+    // The loop runs dry around the window's short waits (a new tab's first selection waits
+    // 120 ms for its view).
+    void Settle() {
+        RunUntilIdle();
+        AdvanceTime(std::chrono::milliseconds(200));
+        RunUntilIdle();
+    }
+    std::shared_ptr<WebViewPivotItem> Selected() const { return page->PivotMain->SelectedWebViewItem(); }
+    std::shared_ptr<WebViewPivotItem> NewTab() {
+        page->AddTab();
+        Settle();
+        return Selected();
+    }
+    void Go(const std::shared_ptr<WebViewPivotItem>& tab, const platform::core::Uri& address) {
+        tab->WebView()->Navigate(address);
+        Settle();
+    }
+    void Go(const std::shared_ptr<WebViewPivotItem>& tab, std::string_view address) {
+        Go(tab, platform::core::Uri(address));
+    }
 
     std::shared_ptr<platform::ui::Frame> frame;
     std::shared_ptr<MainPage> page;

@@ -16,11 +16,9 @@
 #include <string>
 
 #include "platform/headless/HeadlessMedia.h"
-#include "platform/qt/web/QtWebEngine.h"
 #include "platform/web/WebView.h"
-#include "tests/platform/qt/web/WebEngineApplication.h"
+#include "tests/platform/qt/web/RealEngineWindowTest.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/ShellTest.h"
 #include "webview/WebViewCore.h"
 #include "webview/WebViewExtensions.h"
 
@@ -66,16 +64,14 @@ constexpr const char* LongPage =
     "<!DOCTYPE html><html><head><title>Long</title></head><body style=\"margin:0\">"
     "<div style=\"height:5000px\">top</div><p>end</p></body></html>";
 
-class QtPageActionScriptsTest : public brivel::testing::ShellTest {
+class QtPageActionScriptsTest : public brivel::testing::RealEngineWindowTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
         // The engine lets a page's script start sound only after the user interacted with the
         // page; no user comes here, and the scripts are what is tested.
         ::setenv("QTWEBENGINE_CHROMIUM_FLAGS",
                  "--host-resolver-rules=\"MAP *.invalid ~NOTFOUND\" --autoplay-policy=no-user-gesture-required", 0);
-        brivel::testing::WebEngineApplication();
-        platform::qt::InstallQtWebEngine();
+        RealEngineWindowTest::SetUp();
         server_.Routes().Get("/tone.wav", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(ToneWav(), "audio/wav");
         });
@@ -86,33 +82,7 @@ protected:
             });
         server_.Start();
     }
-    void TearDown() override {
-        ShellTest::TearDown();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
 
-    // Runs the engine's events and the window's work (its time too) until `done` holds.
-    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!done()) {
-            if (elapsed.elapsed() > limit.count()) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            RunUntilIdle();
-            AdvanceTime(10ms);
-        }
-        return true;
-    }
-    template <class T>
-    std::optional<T> Await(const platform::core::IAsyncOperation<T>& operation) {
-        if (!Pump([&] { return operation.Status() != platform::core::AsyncStatus::Started; })) return std::nullopt;
-        if (operation.Status() != platform::core::AsyncStatus::Completed) return std::nullopt;
-        return operation.GetResults();
-    }
-    std::optional<std::string> Eval(const std::string& script) {
-        return Await(page->currentWebView->InvokeScriptAsync("eval", {script}));
-    }
     // Until the page's first video (or audio) plays, or no longer does.
     bool Plays(bool video, bool playing) {
         return Pump(

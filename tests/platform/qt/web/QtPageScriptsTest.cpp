@@ -15,10 +15,9 @@
 #include "platform/qt/web/QtWebEngine.h"
 #include "platform/ui/services/DataPackage.h"
 #include "platform/web/WebView.h"
-#include "tests/platform/qt/web/WebEngineApplication.h"
+#include "tests/platform/qt/web/RealEngineWindowTest.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/MenuEntries.h"
-#include "tests/support/ShellTest.h"
 #include "webview/WebViewCore.h"
 #include "webview/WebViewExtensions.h"
 #include "webview/WebViewMenu.h"
@@ -39,13 +38,10 @@ constexpr const char* PageHtml =
     "<a id=\"link\" href=\"/next?a=1&amp;b=2\">next</a>"
     "</body></html>";
 
-class QtPageScriptsTest : public brivel::testing::ShellTest {
+class QtPageScriptsTest : public brivel::testing::RealEngineWindowTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        brivel::testing::WebEngineApplication();
-        // In place of the headless engine the fixture installed.
-        platform::qt::InstallQtWebEngine();
+        RealEngineWindowTest::SetUp();
         server_.Routes().set_keep_alive_max_count(1);
         server_.Routes().Get("/notes", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(PageHtml, "text/html");
@@ -54,34 +50,7 @@ protected:
     }
     void TearDown() override {
         if (page) page->EditMenu->ContextFlyout()->Hide();
-        ShellTest::TearDown();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-
-    // Runs the engine's events and the window's work (its time too) until `done` holds.
-    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!done()) {
-            if (elapsed.elapsed() > limit.count()) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            RunUntilIdle();
-            AdvanceTime(10ms);
-        }
-        return true;
-    }
-    std::optional<std::string> Eval(const std::string& script) {
-        auto operation = page->currentWebView->InvokeScriptAsync("eval", {script});
-        if (!Pump([&] { return operation.Status() != platform::core::AsyncStatus::Started; })) return std::nullopt;
-        if (operation.Status() != platform::core::AsyncStatus::Completed) return std::nullopt;
-        return operation.GetResults();
-    }
-    template <class T>
-    std::optional<T> Await(const platform::core::IAsyncOperation<T>& operation) {
-        if (!Pump([&] { return operation.Status() != platform::core::AsyncStatus::Started; })) return std::nullopt;
-        if (operation.Status() != platform::core::AsyncStatus::Completed) return std::nullopt;
-        return operation.GetResults();
+        RealEngineWindowTest::TearDown();
     }
 
     // The window with the page in its selected tab, its scripts in place.
