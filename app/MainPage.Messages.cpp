@@ -127,6 +127,9 @@ FireAndForget MainPage::HandleMessage(std::string data) {
                 ShowFullScreen();
         } else if (data == "FocusOnAddressBar") {
             AddressAutoSuggestBox->TextSelectAll();
+        } else if (data == "SavePageAs") {
+            // No tab, or a save of this window running: nothing.
+            if (const auto tab = PivotMain->SelectedWebViewItem()) SavePageAs(tab);
         } else if (data == "SelectAll") {
             if (currentWebView && PivotMain->SelectedWebViewItem())
                 selecting = currentWebView->InvokeScriptAsync("eval", {std::string(SelectAllScript)});

@@ -324,6 +324,10 @@ TEST_F(MainPageChromeTest, EachKeyActsOnceWhereverTheFocusIs) {
         const int savesBefore = saves;
         Press(focus, VirtualKey::S, VirtualKeyModifiers::Control);
         EXPECT_EQ(saves, savesBefore + 1) << "Save lies in the closed flyout of secondary commands";
+        Settle();
+        EXPECT_TRUE(Pickers().IsSavePickerOpen());
+        if (Pickers().IsSavePickerOpen()) Pickers().CancelSavePicker();
+        Settle();
 
         const std::size_t tabs = Tabs();
         Press(focus, VirtualKey::T, VirtualKeyModifiers::Control);

@@ -118,11 +118,13 @@ protected:
             box->SelectionLength() == static_cast<std::int32_t>(box->Text().size()))
             seen += " | address box selected";
         if (Scripts(SelectAllScript) != selectAllsBefore) seen += " | page selected";
+        if (Pickers().IsSavePickerOpen()) seen += " | save picker";
         return seen;
     }
     // Back to the page as it was: nothing open, nothing selected, the zoom at 100 %.
     void Reset() {
         if (Dialogs().OpenContentDialog()) Dialogs().PressPrimary();
+        if (Pickers().IsSavePickerOpen()) Pickers().CancelSavePicker();
         if (page->appView->IsFullScreenMode()) page->appView->ExitFullScreenMode();
         Settle();
         page->isTopBarShown = true;
@@ -165,6 +167,7 @@ TEST_F(MainPageMessagesTest, EachWordOfTheVocabularyDoesItsOneThingAndEveryOther
         {"RefreshPage", nothing + " | reloaded"},
         {"ShowFullScreen", nothing + " | full screen | no top bar"},
         {"FocusOnAddressBar", nothing + " | address box selected"},
+        {"SavePageAs", nothing + " | save picker"},
         {"SelectAll", nothing + " | page selected"},
         {"HideTopBar", nothing + " | no top bar | top bar stays hidden"},
         {"ShowTopBar", nothing},
@@ -172,6 +175,7 @@ TEST_F(MainPageMessagesTest, EachWordOfTheVocabularyDoesItsOneThingAndEveryOther
         {"RefreshPage ", nothing},
         {" ShowFullScreen", nothing},
         {"SelectAll:now", nothing},
+        {"savepageas", nothing},
         {"HideTopBar:", nothing},
         {":RefreshPage", nothing},
         {"", nothing},
