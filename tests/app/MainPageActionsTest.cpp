@@ -25,8 +25,10 @@
 #include "platform/headless/HeadlessWebEngine.h"
 #include "platform/system/PowerManager.h"
 #include "platform/ui/flyouts/ContentDialog.h"
+#include "platform/web/WebEngine.h"
 #include "platform/web/WebView.h"
 #include "tests/support/Files.h"
+#include "tests/support/HeldScripts.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ShellTest.h"
 #include "webview/BuiltInPages.h"
@@ -471,6 +473,10 @@ protected:
             WebEngine().AddPage(address, {200, std::string(address).substr(8, 5) + " page",
                                           "<video src=\"v.webm\"></video>", true});
     }
+    void TearDown() override {
+        if (held) platform::web::UninstallWebEngineFactory(held);
+        ActionsTest::TearDown();
+    }
     void Playing(std::string_view address, const std::string& test) {
         WebEngine().AddPageScriptRule(std::string(address), {test, false, "true"});
     }
@@ -486,6 +492,8 @@ protected:
         AdvanceTime(page->timer->Interval());
         RunUntilIdle();
     }
+    // Page scripts of the web views made from now on wait while it holds them.
+    std::shared_ptr<brivel::testing::HeldScripts> held;
 };
 
 TEST_F(MediaTest, WithoutMediaEveryCheckDisablesTheControls) {
@@ -559,6 +567,29 @@ TEST_F(MediaTest, PlayWithoutMediaChangesNothing) {
     RunUntilIdle();
     EXPECT_EQ(CountOf(Selected(), WebViewExtensions::PlayScript()), 0u);
     EXPECT_EQ(page->MediaControls->PlaybackStatus(), MediaPlaybackStatus::Playing);
+}
+
+TEST_F(MediaTest, ACheckWaitingForThePageKeepsTheNextOneFromStarting) {
+    held = std::make_shared<brivel::testing::HeldScripts>(platform::web::InstalledWebEngineFactory());
+    platform::web::InstallWebEngineFactory(held);
+    Window();
+    Go(Selected(), "https://video.example/");
+    Selected()->WebViewCore()->IsPageHaveMedia = true;
+    held->holding = true;
+    Tick();
+    ASSERT_EQ(held->Held(), 1u) << "the check asks whether the video plays";
+    Tick();
+    Tick();
+    EXPECT_EQ(held->Held(), 1u) << "no check starts while one waits";
+    held->Release("");
+    RunUntilIdle();
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Shown()->PlaybackStatus, MediaPlaybackStatus::Paused);
+    held->holding = true;
+    Tick();
+    EXPECT_EQ(held->Held(), 1u) << "the next tick checks again";
+    held->Release("");
+    RunUntilIdle();
 }
 
 TEST_F(MediaTest, TheEnergySaverSlowsTheChecksDown) {
