@@ -1,6 +1,7 @@
 // The window's actions on a page as a person uses them on the real program: Save page as through
-// the save dialog on a virtual display, a pinned site's desktop entry started as the desktop
-// would, and the page's audio on the desktop's media controls (MPRIS) of a private session bus.
+// the save dialog and printing to a file through the print dialog on a virtual display, a pinned
+// site's desktop entry started as the desktop would, and the page's audio on the desktop's media
+// controls (MPRIS) of a private session bus.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,8 +55,32 @@ const std::string TunePage =
     "</script>" +
     std::string(TellsWhenDrawn) + "</body></html>";
 
+// Until a window of that title is shown and has the keyboard (the window manager may still be
+// mapping it); false when none comes.
+bool FocusWindow(const VirtualDisplay& display, const std::string& title) {
+    const std::string focus = "DISPLAY=" + display.Display() + " xdotool search --sync --onlyvisible --name '" + title +
+                              "' windowactivate --sync 2>/dev/null";
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (std::system(focus.c_str()) == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
 class PageActionsTest : public ::testing::Test {
 protected:
+    // The program on a virtual display with a window manager, as on a desktop.
+    void OnDisplay() {
+        display = std::make_unique<VirtualDisplay>();
+        ASSERT_FALSE(display->Display().empty()) << "Xvfb did not start";
+        display->StartWindowManager();
+        environment.Set("DISPLAY", display->Display());
+        environment.Set("QT_QPA_PLATFORM", "xcb");
+    }
+    bool Keys(const std::string& keys) {
+        return std::system(("DISPLAY=" + display->Display() + " xdotool " + keys).c_str()) == 0;
+    }
+
     std::unique_ptr<BrowserProcess> Start(const std::string& path) {
         auto browser = std::make_unique<BrowserProcess>(environment, std::vector<std::string>{server.At(path)});
         if (!browser->WaitFor("ready") || !browser->WaitFor("navigation-completed", At(path))) return nullptr;
@@ -74,6 +99,7 @@ protected:
 
     RecordingServer server{{{"/tune", TunePage}}};
     TestEnvironment environment;
+    std::unique_ptr<VirtualDisplay> display;
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -84,30 +110,16 @@ std::string ReadFile(const fs::path& path) {
 }
 
 TEST_F(PageActionsTest, SavePageAsWritesTheServedPageIntoTheFileChosenInTheSaveDialog) {
-    VirtualDisplay display;
-    ASSERT_FALSE(display.Display().empty()) << "Xvfb did not start";
-    display.StartWindowManager();
-    environment.Set("DISPLAY", display.Display());
-    environment.Set("QT_QPA_PLATFORM", "xcb");
+    OnDisplay();
     auto browser = Start("/article");
     ASSERT_TRUE(browser);
     ASSERT_TRUE(Command(*browser, "SaveAsButton"));
 
     // The dialog takes the keyboard with its file name selected: a person types over it.
     const fs::path target = environment.Root() / "home" / "saved-walk.html";
-    // Until the dialog is shown and has the keyboard (the window manager may still be mapping it).
-    const std::string focus = "DISPLAY=" + display.Display() +
-                              " xdotool search --sync --onlyvisible --name '^Save As' windowactivate --sync 2>/dev/null";
-    bool focused = false;
-    for (int attempt = 0; attempt < 50 && !focused; ++attempt) {
-        focused = std::system(focus.c_str()) == 0;
-        if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    ASSERT_TRUE(focused) << "no save dialog came up";
-    const std::string type = "DISPLAY=" + display.Display() + " xdotool key ctrl+a type --delay 10 '" + target.string() + "'";
-    ASSERT_EQ(std::system(type.c_str()), 0);
-    const std::string enter = "DISPLAY=" + display.Display() + " xdotool key Return";
-    ASSERT_EQ(std::system(enter.c_str()), 0);
+    ASSERT_TRUE(FocusWindow(*display, "^Save As")) << "no save dialog came up";
+    ASSERT_TRUE(Keys("key ctrl+a type --delay 10 '" + target.string() + "'"));
+    ASSERT_TRUE(Keys("key Return"));
 
     EXPECT_TRUE(WaitForFile(
         target, [](const std::string& text) { return text.find("Along the Northern Ridge") != std::string::npos; }, 15s))
@@ -116,6 +128,22 @@ TEST_F(PageActionsTest, SavePageAsWritesTheServedPageIntoTheFileChosenInTheSaveD
     const auto requests = server.RequestsFor("/article");
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests.back().Header("User-Agent"), requests.front().Header("User-Agent"));
+    EXPECT_EQ(browser->Close(), 0);
+}
+
+TEST_F(PageActionsTest, PrintingToAFileThroughThePrintDialogWritesAPdf) {
+    OnDisplay();
+    auto browser = Start("/article");
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(Command(*browser, "PrintButton"));
+    // The dialog offers printing to a PDF file in the home folder, named after the print task.
+    ASSERT_TRUE(FocusWindow(*display, "^Print")) << "no print dialog came up";
+    ASSERT_TRUE(Keys("key Return"));
+    EXPECT_TRUE(WaitForFile(
+        environment.Root() / "home" / "Print.pdf",
+        [](const std::string& bytes) { return bytes.starts_with("%PDF-") && bytes.find("%%EOF") != std::string::npos; },
+        30s))
+        << browser->Transcript();
     EXPECT_EQ(browser->Close(), 0);
 }
 
