@@ -19,10 +19,19 @@ core::IAsyncAction ReadyOrDeadline(const DataRequest& request) {
     auto completion = request.Completion();
     if (completion.Status() != core::AsyncStatus::Started) return completion;
     core::AsyncSource<void> ready;
-    completion.Completed([ready](const core::IAsyncAction&, core::AsyncStatus) { ready.SetResult(); });
     const auto left = request.Deadline() - core::Clock::now();
-    core::Delay(left > core::TimeSpan::zero() ? left : core::TimeSpan::zero())
-        .Completed([ready](const core::IAsyncAction&, core::AsyncStatus) { ready.SetResult(); });
+    auto deadline = core::Delay(left > core::TimeSpan::zero() ? left : core::TimeSpan::zero());
+    // Whichever ends first ends the other, so that neither waits on (nor holds) what is over: a
+    // deferral completed in time takes the deadline's timer away, the deadline gives up on the
+    // deferral.
+    deadline.Completed([ready, completion](const core::IAsyncAction&, core::AsyncStatus) {
+        ready.SetResult();
+        completion.Cancel();
+    });
+    completion.Completed([ready, deadline](const core::IAsyncAction&, core::AsyncStatus) {
+        ready.SetResult();
+        deadline.Cancel();
+    });
     return ready.Operation();
 }
 
