@@ -81,6 +81,15 @@ QPoint PlaceFlyout(const ui::FlyoutBase& flyout, const QSize& size) {
     case ui::FlyoutPlacementMode::BottomEdgeAlignedRight: at = {around.right() + 1 - size.width(), around.bottom() + 1}; break;
     default: at = {around.left(), around.bottom() + 1}; break;
     }
+    // Like a window's own menus, a flyout with no room on its side within the window opens on
+    // the other side instead of over the window's caption or off its edge.
+    const QRect window(target->window()->mapToGlobal(QPoint(0, 0)), target->window()->size());
+    const bool above = at.y() + size.height() <= around.top();
+    const bool below = at.y() > around.bottom();
+    if (above && at.y() < window.top() && around.bottom() + 1 + size.height() <= window.bottom() + 1)
+        at.setY(around.bottom() + 1);
+    else if (below && at.y() + size.height() > window.bottom() + 1 && around.top() - size.height() >= window.top())
+        at.setY(around.top() - size.height());
     return OnScreen(at, size);
 }
 

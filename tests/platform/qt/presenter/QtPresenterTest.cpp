@@ -406,6 +406,59 @@ TEST_F(QtPresenterTest, OpenMenuFlyoutShowsAMenuWhoseEntriesInvokeTheItems) {
     EXPECT_FALSE(menu->IsOpen());
 }
 
+// A menu asked to open above a button at the window's top edge opens below it, and one asked to
+// open below a button at the bottom edge opens above it, never over the caption or past the frame.
+TEST_F(QtPresenterTest, MenuFlyoutsWithoutRoomOnTheirSideOpenOnTheOther) {
+    auto grid = Make<Grid>();
+    auto top = Make<Button>();
+    top->Content(std::string("Top"));
+    top->VerticalAlignment(VerticalAlignment::Top);
+    auto bottom = Make<Button>();
+    bottom->Content(std::string("Bottom"));
+    bottom->VerticalAlignment(VerticalAlignment::Bottom);
+    grid->AppendChild(top);
+    grid->AppendChild(bottom);
+    Show(grid);
+    window_->move(40, 60);
+    QApplication::processEvents();
+
+    const auto shownMenu = [&](const std::shared_ptr<Button>& button, FlyoutPlacementMode placement) {
+        auto menu = std::make_shared<MenuFlyout>();
+        auto item = Make<MenuFlyoutItem>();
+        item->Text("Item");
+        menu->Items().Append(item);
+        menu->Placement(placement);
+        menu->ShowAt(button);
+        RunUntilIdle();
+        QApplication::processEvents();
+        QRect shown;
+        for (auto* candidate : window_->findChildren<QMenu*>())
+            if (candidate->isVisible()) shown = QRect(candidate->pos(), candidate->size());
+        menu->Hide();
+        RunUntilIdle();
+        QApplication::processEvents();
+        return shown;
+    };
+    const auto globalRect = [&](const char* text) {
+        for (auto* widget : window_->findChildren<QAbstractButton*>())
+            if (widget->text() == text) return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        return QRect();
+    };
+    const QRect topButton = globalRect("Top"), bottomButton = globalRect("Bottom");
+    ASSERT_FALSE(topButton.isNull());
+    ASSERT_FALSE(bottomButton.isNull());
+
+    const QRect underTop = shownMenu(top, FlyoutPlacementMode::Top);
+    ASSERT_FALSE(underTop.isNull());
+    EXPECT_GT(underTop.top(), topButton.bottom());
+    const QRect overBottom = shownMenu(bottom, FlyoutPlacementMode::Bottom);
+    ASSERT_FALSE(overBottom.isNull());
+    EXPECT_LT(overBottom.bottom(), bottomButton.top());
+    // With room, the placement holds.
+    const QRect overTopOfBottom = shownMenu(bottom, FlyoutPlacementMode::Top);
+    EXPECT_LT(overTopOfBottom.bottom(), bottomButton.top());
+}
+
 TEST_F(QtPresenterTest, ContentDialogIsAModalDialogWhoseButtonsCloseIt) {
     UninstallDialogs();
     auto backend = Presenter::MakeContentDialogBackend();
