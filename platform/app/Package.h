@@ -13,6 +13,8 @@ class PackageId {
 public:
     // PackageIdentityName.
     std::string Name() const { return std::string(PackageIdentityName); }
+    // PackageFamilyName.
+    std::string FamilyName() const { return std::string(PackageFamilyName); }
     PackageVersion Version() const noexcept { return BuiltPackageVersion(); }
     ProcessorArchitecture Architecture() const noexcept { return BuiltProcessorArchitecture(); }
 };

@@ -17,4 +17,14 @@ struct Color {
     friend constexpr bool operator==(const Color&, const Color&) = default;
 };
 
+// Named colours, with the platform's values.
+class Colors {
+public:
+    Colors() = delete;
+    static constexpr Color Transparent = Color::FromArgb(0x00, 0xFF, 0xFF, 0xFF);
+    static constexpr Color White = Color::FromArgb(0xFF, 0xFF, 0xFF, 0xFF);
+    static constexpr Color LightGray = Color::FromArgb(0xFF, 0xD3, 0xD3, 0xD3);
+    static constexpr Color DarkSlateGray = Color::FromArgb(0xFF, 0x2F, 0x4F, 0x4F);
+};
+
 }  // namespace platform::ui

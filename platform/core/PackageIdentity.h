@@ -13,6 +13,9 @@ namespace platform::app {
 // "ms-appx://brivel.browser/...", "ms-appx-web://brivel.browser/PagesHTML/...".
 inline constexpr std::string_view PackageIdentityName = "brivel.browser";
 inline constexpr std::string_view PackageDisplayName = "Brivel";
+// The family a launch names to reach this package and no other. Without a publisher on Linux it
+// is the identity name.
+inline constexpr std::string_view PackageFamilyName = PackageIdentityName;
 // The address scheme the package declares: its addresses activate the program ("brivel:...").
 inline constexpr std::string_view PackageProtocolScheme = "brivel";
 
