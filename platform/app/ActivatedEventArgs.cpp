@@ -6,9 +6,34 @@
 
 namespace platform::app {
 
-void ShareOperation::ReportCompleted() {
-    if (completed_.exchange(true)) return;
-    if (reportCompleted_) reportCompleted_();
+void ShareOperation::ReportCompleted() { End(std::nullopt); }
+
+void ShareOperation::ReportError(std::string value) { End(std::move(value)); }
+
+void ShareOperation::End(std::optional<std::string> error) {
+    {
+        std::lock_guard lock(mutex_);
+        if (done_) return;
+        done_ = true;
+        error_ = error;
+    }
+    if (ended_) ended_(error);
+    Ended.RaiseGuarded("ShareOperation.Ended", *this);
+}
+
+bool ShareOperation::IsCompleted() const {
+    std::lock_guard lock(mutex_);
+    return done_ && !error_;
+}
+
+bool ShareOperation::HasEnded() const {
+    std::lock_guard lock(mutex_);
+    return done_;
+}
+
+std::optional<std::string> ShareOperation::Error() const {
+    std::lock_guard lock(mutex_);
+    return error_;
 }
 
 ShareTargetActivatedEventArgs::ShareTargetActivatedEventArgs(std::shared_ptr<app::ShareOperation> operation)

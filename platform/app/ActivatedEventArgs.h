@@ -6,10 +6,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Uri.h"
 #include "platform/core/ValueSet.h"
 #include "platform/storage/StorageItem.h"
@@ -116,24 +118,41 @@ private:
     std::vector<std::shared_ptr<storage::IStorageItem>> files_;
 };
 
-// One share to the program: what was shared, and the report that the share has ended.
+// One share to the program: what was shared, and the report of how the share ended.
 class ShareOperation {
 public:
-    // `reportCompleted` is how the system learns the share has ended (run once, on the caller's thread).
-    explicit ShareOperation(ui::DataPackageView data, std::function<void()> reportCompleted = {})
-        : data_(std::move(data)), reportCompleted_(std::move(reportCompleted)) {}
+    // How the share ended: none after ReportCompleted, the error's text after ReportError.
+    using EndedHandler = std::function<void(const std::optional<std::string>& error)>;
+
+    // `ended` is how whoever shared learns the outcome (run once, on the reporting thread).
+    explicit ShareOperation(ui::DataPackageView data, EndedHandler ended = {})
+        : data_(std::move(data)), ended_(std::move(ended)) {}
     ShareOperation(const ShareOperation&) = delete;
     ShareOperation& operator=(const ShareOperation&) = delete;
 
     const ui::DataPackageView& Data() const noexcept { return data_; }
-    // Later calls do nothing.
+    // The share has been taken. The first report counts; later ones do nothing.
     void ReportCompleted();
-    bool IsCompleted() const noexcept { return completed_.load(); }
+    // The share could not be taken, for the reason given.
+    void ReportError(std::string value);
+    // Ended by ReportCompleted.
+    bool IsCompleted() const;
+    bool HasEnded() const;
+    // The text of ReportError; none otherwise.
+    std::optional<std::string> Error() const;
+
+    // The system's side: raised once, after the report, on the reporting thread (the system closes
+    // the share's window then).
+    core::Event<ShareOperation&> Ended;
 
 private:
+    void End(std::optional<std::string> error);
+
     ui::DataPackageView data_;
-    std::function<void()> reportCompleted_;
-    std::atomic<bool> completed_{false};
+    EndedHandler ended_;
+    mutable std::mutex mutex_;
+    bool done_ = false;
+    std::optional<std::string> error_;
 };
 
 class ShareTargetActivatedEventArgs final : public IActivatedEventArgs {

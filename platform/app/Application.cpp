@@ -8,6 +8,7 @@
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Errors.h"
 #include "platform/system/Launcher.h"
+#include "platform/ui/views/ApplicationView.h"
 #include "platform/ui/views/CoreApplication.h"
 
 namespace platform::app {
@@ -66,18 +67,30 @@ void Settle(const std::shared_ptr<detail::SuspensionState>& state, bool raiseEnd
     if (ready) Finish(state);
 }
 
-core::IAsyncOperation<bool> ActivateRunning(core::Uri uri) {
-    auto delivery = Application::Activate(std::make_shared<ProtocolActivatedEventArgs>(std::move(uri)));
+core::IAsyncOperation<bool> ActivateRunning(core::Uri uri, std::shared_ptr<const core::ValueSet> data) {
+    auto delivery = Application::Activate(std::make_shared<ProtocolActivatedEventArgs>(std::move(uri), std::move(data)));
     co_await delivery;
     co_return true;
+}
+
+// The system's share window goes once the share has ended, after the reporting code has returned.
+void CloseWhenEnded(const ui::ViewPtr& view, const std::shared_ptr<ShareOperation>& operation) {
+    operation->Ended += [weak = std::weak_ptr<ui::CoreApplicationView>(view)](ShareOperation&) {
+        const auto live = weak.lock();
+        if (!live) return;
+        (void)live->Dispatcher()->RunAsync(CoreDispatcherPriority::Low, [weak] {
+            if (const auto still = weak.lock()) (void)still->ApplicationView()->TryConsolidateAsync();
+        });
+    };
 }
 
 // The launcher's way to the running application for the package's own addresses.
 class RunningApplication final : public system::OwnSchemeActivation {
 public:
-    std::optional<core::IAsyncOperation<bool>> TryActivate(const core::Uri& uri) override {
+    std::optional<core::IAsyncOperation<bool>> TryActivate(const core::Uri& uri,
+                                                           std::shared_ptr<const core::ValueSet> data) override {
         if (!Application::Current()) return std::nullopt;
-        return ActivateRunning(uri);
+        return ActivateRunning(uri, std::move(data));
     }
 };
 
@@ -198,6 +211,7 @@ IAsyncAction Application::Deliver(std::shared_ptr<IActivatedEventArgs> args) {
     (void)main->Dispatcher()->RunAsync(CoreDispatcherPriority::Normal, [weak, args, done] {
         try {
             const auto view = ui::CoreApplication::CreateNewView();
+            CloseWhenEnded(view, std::static_pointer_cast<ShareTargetActivatedEventArgs>(args)->ShareOperation());
             (void)view->Dispatcher()->RunAsync(CoreDispatcherPriority::Normal, [weak, args, done] {
                 try {
                     if (auto app = weak.lock()) app->CallHook(args);

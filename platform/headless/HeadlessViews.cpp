@@ -169,6 +169,12 @@ struct HeadlessViews::Backend final : ui::ViewBackend, std::enable_shared_from_t
         return source.Operation();
     }
 
+    void CloseWindow(const ViewPtr& view) override {
+        OnView(view, [&] { view->NotifyConsolidated(); });
+        std::lock_guard lock(mutex);
+        windows.erase(view.get());
+    }
+
     bool TryEnterFullScreen(const ViewPtr& view) override {
         {
             std::lock_guard lock(mutex);
@@ -303,9 +309,7 @@ void HeadlessViews::SetTitleBarHeight(double height, const ViewPtr& view) {
 
 void HeadlessViews::Close(const ViewPtr& view) {
     if (!view) throw std::logic_error("HeadlessViews: name the view to close");
-    OnView(view, [&] { view->NotifyConsolidated(); });
-    std::lock_guard lock(backend_->mutex);
-    backend_->windows.erase(view.get());
+    backend_->CloseWindow(view);
 }
 
 bool HeadlessViews::KeyDown(ui::VirtualKey key, const ViewPtr& view) {

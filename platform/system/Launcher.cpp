@@ -32,8 +32,20 @@ void UninstallOwnSchemeActivation(const std::shared_ptr<OwnSchemeActivation>& ex
 core::IAsyncOperation<bool> Launcher::LaunchUriAsync(const core::Uri& uri) {
     if (uri.SchemeName() == app::PackageProtocolScheme)
         if (const auto own = ownScheme.Get())
-            if (auto activated = own->TryActivate(uri)) return std::move(*activated);
+            if (auto activated = own->TryActivate(uri, nullptr)) return std::move(*activated);
     return installed.Require("Launcher")->LaunchUri(uri);
+}
+
+core::IAsyncOperation<bool> Launcher::LaunchUriAsync(const core::Uri& uri, const LauncherOptions& options,
+                                                     const core::ValueSet& inputData) {
+    const std::string& family = options.TargetApplicationPackageFamilyName;
+    if (!family.empty() && family != app::PackageFamilyName) return core::MakeCompletedOperation(false);
+    if (family.empty() && uri.SchemeName() != app::PackageProtocolScheme) return LaunchUriAsync(uri);
+    (void)installed.Require("Launcher");
+    if (const auto own = ownScheme.Get())
+        if (auto activated = own->TryActivate(uri, std::make_shared<const core::ValueSet>(inputData)))
+            return std::move(*activated);
+    return core::MakeCompletedOperation(false);
 }
 
 core::IAsyncOperation<bool> Launcher::LaunchFileAsync(const std::filesystem::path& file) {

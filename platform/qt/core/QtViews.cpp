@@ -132,6 +132,7 @@ struct QtViews::Backend final : ui::ViewBackend, std::enable_shared_from_this<Ba
     core::IAsyncOperation<bool> ShowStandalone(const ViewPtr& view, ui::ViewSizePreference preference,
                                                const ViewPtr& anchor, ui::ViewSizePreference anchorPreference) override;
     bool TryEnterFullScreen(const ViewPtr& view) override;
+    void CloseWindow(const ViewPtr& view) override;
     void ExitFullScreen(const ViewPtr& view) override;
     void SetTitle(const ViewPtr& view, const std::string& title) override;
     void SetTitleBarColors(const ViewPtr& view, const ui::ApplicationViewTitleBarColors& colors) override;
@@ -442,6 +443,11 @@ core::IAsyncOperation<bool> QtViews::Backend::ShowStandalone(const ViewPtr& view
     return source.Operation();
 }
 
+void QtViews::Backend::CloseWindow(const ViewPtr& view) {
+    if (ViewWindow* widget = WidgetOf(view)) widget->hide();
+    Closed(view);
+}
+
 bool QtViews::Backend::TryEnterFullScreen(const ViewPtr& view) {
     ViewWindow* widget = WidgetOf(view);
     if (!widget) return false;
@@ -543,11 +549,7 @@ QWidget* MainViewWindow() {
     return nullptr;
 }
 
-void QtViews::Close(const ViewPtr& view) {
-    const auto resolved = Resolve(view);
-    if (auto* widget = backend_->WidgetOf(resolved)) widget->hide();
-    backend_->Closed(resolved);
-}
+void QtViews::Close(const ViewPtr& view) { backend_->CloseWindow(Resolve(view)); }
 
 QWidget* QtViews::WindowOf(const ViewPtr& view) const { return backend_->WidgetOf(Resolve(view)); }
 

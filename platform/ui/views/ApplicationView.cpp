@@ -57,6 +57,14 @@ void ApplicationView::ExitFullScreenMode() {
     if (view && backend) backend->ExitFullScreen(view);
 }
 
+core::IAsyncOperation<bool> ApplicationView::TryConsolidateAsync() {
+    auto view = view_.lock();
+    auto backend = CoreApplication::Backend();
+    const bool open = view && backend && CoreApplication::FindView(id_) == view;
+    if (open) backend->CloseWindow(view);
+    return core::MakeCompletedOperation(open);
+}
+
 Rect ApplicationView::VisibleBounds() const {
     const auto view = view_.lock();
     if (!view) return {};

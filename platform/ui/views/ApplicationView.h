@@ -124,6 +124,9 @@ public:
     // size change.
     bool TryEnterFullScreenMode();
     void ExitFullScreenMode();
+    // Closes the view's window as the user would (for the main view: the application ends).
+    // Completes with false when the view is closed already.
+    core::IAsyncOperation<bool> TryConsolidateAsync();
 
     // The part of the window not covered by system chrome (the phone's status bar).
     Rect VisibleBounds() const;

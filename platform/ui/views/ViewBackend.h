@@ -33,6 +33,8 @@ public:
                                                        const ViewPtr& anchor, ViewSizePreference anchorPreference) = 0;
     // False when the window cannot go full screen now. The new bounds are reported afterwards.
     virtual bool TryEnterFullScreen(const ViewPtr& view) = 0;
+    // The program closes the window: as when the user closes it (the view is consolidated).
+    virtual void CloseWindow(const ViewPtr& view) = 0;
     virtual void ExitFullScreen(const ViewPtr& view) = 0;
 
     virtual void SetTitle(const ViewPtr& view, const std::string& title) = 0;

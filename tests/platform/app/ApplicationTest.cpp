@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -325,8 +326,9 @@ TEST_F(ApplicationTest, AShareTargetRunsOnAViewOfItsOwnAndReportsItsEnd) {
     const auto probe = StartProbe();
     platform::ui::DataPackage package;
     package.SetWebLink(Uri("https://example.com/shared"));
-    int reported = 0;
-    auto operation = std::make_shared<ShareOperation>(package.GetView(), [&] { ++reported; });
+    std::vector<std::optional<std::string>> reported;
+    auto operation = std::make_shared<ShareOperation>(
+        package.GetView(), [&](const std::optional<std::string>& error) { reported.push_back(error); });
     auto args = std::make_shared<ShareTargetActivatedEventArgs>(operation);
 
     Finish(Headless().Activate(args));
@@ -340,11 +342,15 @@ TEST_F(ApplicationTest, AShareTargetRunsOnAViewOfItsOwnAndReportsItsEnd) {
     EXPECT_EQ(calls[1].window, views[1]->Window());
     EXPECT_TRUE(args->ShareOperation()->Data().Contains(platform::ui::StandardDataFormats::WebLink()));
 
-    EXPECT_FALSE(operation->IsCompleted());
+    EXPECT_FALSE(operation->HasEnded());
     operation->ReportCompleted();
+    operation->ReportError("too late");
     operation->ReportCompleted();
     EXPECT_TRUE(operation->IsCompleted());
-    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(operation->Error(), std::nullopt);
+    EXPECT_EQ(reported, (std::vector<std::optional<std::string>>{std::nullopt})) << "the first report counts";
+    RunUntilIdle();
+    EXPECT_EQ(CoreApplication::Views().size(), 1u) << "the share's window goes once the share has ended";
 
     EXPECT_EQ(CodeOfCall([] { ShareTargetActivatedEventArgs none(nullptr); }), core::E_InvalidArg);
 }
