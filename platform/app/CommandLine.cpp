@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "platform/app/Package.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "platform/core/Uri.h"
 #include "platform/storage/StorageFile.h"
 #include "platform/system/SecondaryTile.h"
+#include "platform/ui/services/DataPackage.h"
 
 namespace platform::app {
 
@@ -35,6 +37,39 @@ std::shared_ptr<IActivatedEventArgs> FileActivation(std::span<const std::string>
     return std::make_shared<FileActivatedEventArgs>(std::move(files));
 }
 
+std::filesystem::path Absolute(const std::string& path) {
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(path, error);
+    return error ? std::filesystem::path(path) : absolute;
+}
+
+// What the share options hand over; none without them. Whoever shared from the command line has
+// gone by the time the share ends: a failure is told on standard error.
+std::shared_ptr<IActivatedEventArgs> ShareActivation(std::span<const std::string> arguments) {
+    std::optional<std::string> link;
+    std::vector<std::shared_ptr<storage::IStorageItem>> files;
+    for (const std::string& argument : arguments) {
+        if (core::StartsWith(argument, ShareLinkOption)) link = argument.substr(ShareLinkOption.size());
+        if (core::StartsWith(argument, ShareFileOption)) {
+            const std::string path = argument.substr(ShareFileOption.size());
+            if (!path.empty()) files.push_back(std::make_shared<storage::StorageFile>(Absolute(path)));
+        }
+    }
+    if (!link && files.empty()) return nullptr;
+    ui::DataPackage package;
+    if (link) {
+        if (auto uri = core::Uri::TryCreate(*link))
+            package.SetWebLink(std::move(*uri));
+        else
+            package.SetText(std::move(*link));
+    }
+    if (!files.empty()) package.SetStorageItems(std::move(files));
+    auto operation = std::make_shared<ShareOperation>(package.GetView(), [](const std::optional<std::string>& error) {
+        if (error) core::EventLog::Warning("The share was not taken: " + *error);
+    });
+    return std::make_shared<ShareTargetActivatedEventArgs>(std::move(operation));
+}
+
 std::string Joined(std::span<const std::string> arguments) {
     std::string text;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -52,6 +87,7 @@ CommandLineActivation ParseCommandLine(std::span<const std::string> arguments) {
         if (argument == HelpOption) return {nullptr, true};
         if (core::StartsWith(argument, ToastArgumentOption)) toastArgument = argument.substr(ToastArgumentOption.size());
     }
+    if (auto share = ShareActivation(arguments)) return {std::move(share), false};
     if (toastArgument)
         return {std::make_shared<ToastNotificationActivatedEventArgs>(std::move(*toastArgument)), false};
 
@@ -75,7 +111,8 @@ CommandLineActivation ParseCommandLine(std::span<const std::string> arguments) {
 
 bool IsActivationOption(std::string_view argument) {
     if (argument == HelpOption) return true;
-    for (std::string_view withValue : {ToastArgumentOption, system::TileIdOption, system::TileArgumentsOption})
+    for (std::string_view withValue :
+         {ToastArgumentOption, ShareLinkOption, ShareFileOption, system::TileIdOption, system::TileArgumentsOption})
         if (core::StartsWith(argument, withValue)) return true;
     return false;
 }
@@ -83,11 +120,29 @@ bool IsActivationOption(std::string_view argument) {
 std::string CommandLineUsage() {
     return "Usage: brivel [ADDRESS | brivel:... | FILE...]\n"
            "       brivel --tile-id=ID [--tile-arguments=TEXT]\n"
+           "       brivel --share-link=ADDRESS | --share-file=FILE...\n"
            "       brivel --toast-argument=TEXT\n"
            "       brivel --help\n"
            "\n"
            "Opens ADDRESS in a new tab, hands a brivel: address to the running window, or opens\n"
-           "each FILE in a tab of its own. Without arguments the home page opens.\n";
+           "each FILE in a tab of its own. Without arguments the home page opens. A share hands a\n"
+           "link or files to the running window, as sharing them from another program would: the\n"
+           "link, or the first file, opens in a new tab.\n";
+}
+
+std::vector<std::string> WithAbsolutePaths(std::span<const std::string> arguments) {
+    std::vector<std::string> sent(arguments.begin(), arguments.end());
+    const auto parsed = ParseCommandLine(arguments);
+    if (const auto files = std::dynamic_pointer_cast<FileActivatedEventArgs>(parsed.Activation)) {
+        sent.clear();
+        for (const auto& item : files->Files()) sent.push_back(item->Path());
+        return sent;
+    }
+    if (!std::dynamic_pointer_cast<ShareTargetActivatedEventArgs>(parsed.Activation)) return sent;
+    for (std::string& argument : sent)
+        if (core::StartsWith(argument, ShareFileOption) && argument.size() > ShareFileOption.size())
+            argument = std::string(ShareFileOption) + Absolute(argument.substr(ShareFileOption.size())).string();
+    return sent;
 }
 
 }  // namespace platform::app

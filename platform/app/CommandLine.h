@@ -3,6 +3,12 @@
 // from the top; the first row that fits decides:
 //
 //   brivel --help                          no activation: the usage is printed
+//   brivel ... --share-link=ADDRESS ...    share target: a share of the web link ADDRESS (the last
+//                                          one counts; text that is no absolute address is shared
+//                                          as text)
+//   brivel ... --share-file=FILE ...       share target: a share of the files, in the order given
+//                                          (relative paths are taken from the working folder);
+//                                          with --share-link the share holds both
 //   brivel ... --toast-argument=TEXT ...   toast notification, Argument TEXT (the last one counts)
 //   brivel --tile-id=ID [--tile-arguments=TEXT]
 //                                          launch from the secondary tile ID: TileId ID,
@@ -23,6 +29,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/app/ActivatedEventArgs.h"
 
@@ -30,6 +37,8 @@ namespace platform::app {
 
 inline constexpr std::string_view HelpOption = "--help";
 inline constexpr std::string_view ToastArgumentOption = "--toast-argument=";
+inline constexpr std::string_view ShareLinkOption = "--share-link=";
+inline constexpr std::string_view ShareFileOption = "--share-file=";
 
 struct CommandLineActivation {
     // Null when the usage is asked for.
@@ -46,5 +55,9 @@ bool IsActivationOption(std::string_view argument);
 
 // The activations' part of what --help prints, ending with a line break.
 std::string CommandLineUsage();
+
+// The arguments as another process must read them to mean the same: relative paths of files
+// (opened or shared) made absolute from this process's working folder.
+std::vector<std::string> WithAbsolutePaths(std::span<const std::string> arguments);
 
 }  // namespace platform::app

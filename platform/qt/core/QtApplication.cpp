@@ -35,21 +35,6 @@ constexpr std::size_t MaximumPendingStarts = 8;
 constexpr std::size_t MaximumPendingBytes = 4 << 20;
 constexpr auto PendingStartTimeout = std::chrono::seconds(5);
 
-// Relative file paths mean the later start's working folder, not ours: a file activation goes
-// over with absolute paths.
-std::vector<std::string> AsSent(const std::vector<std::string>& arguments) {
-    const auto parsed = app::ParseCommandLine(arguments);
-    const auto files = std::dynamic_pointer_cast<app::FileActivatedEventArgs>(parsed.Activation);
-    if (!files) return arguments;
-    std::vector<std::string> absolute;
-    for (const auto& item : files->Files()) {
-        std::error_code error;
-        auto path = std::filesystem::absolute(std::filesystem::path(item->Path()), error);
-        absolute.push_back(error ? item->Path() : path.string());
-    }
-    return absolute;
-}
-
 bool SameUser(QLocalSocket& socket) {
     ucred peer{};
     socklen_t size = sizeof(peer);
@@ -229,7 +214,7 @@ QtApplication::HandOver QtApplication::HandToRunningInstance(const std::vector<s
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(socketPath));
     if (!socket.waitForConnected(1000)) return {HandOver::Outcome::NoInstance, {}};
-    const auto sent = AsSent(arguments);
+    const auto sent = app::WithAbsolutePaths(arguments);
     if (auto why = message::WhyNotSendable(sent); !why.empty()) return {HandOver::Outcome::Refused, why};
     const std::string bytes = message::Encode(sent);
     socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
