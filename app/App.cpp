@@ -18,7 +18,9 @@
 #include "platform/storage/JumpList.h"
 #include "platform/ui/items/NavigationTransitionInfo.h"
 #include "platform/ui/views/CoreApplication.h"
+#include "platform/ui/markup/MarkupLoader.h"
 #include "platform/ui/views/Window.h"
+#include "platform/ui/visualstates/ThemeResources.h"
 
 namespace brivel {
 
@@ -49,6 +51,12 @@ App::App() {
 void App::InitializeComponent() {
     _contentLoaded = true;
     RegisterShellTypes();
+    LoadResources();
+}
+
+void App::LoadResources() {
+    const auto loaded = ui::markup::MarkupLoader::Load(ResourcesPath).Require<ui::ResourceDictionary>(ResourcesPath);
+    ui::ApplicationResources::Current() = *loaded;
 }
 
 std::shared_ptr<ui::Frame> App::RootFrame() {

@@ -23,6 +23,11 @@ public:
     static void TryEnablePrelaunch();
     // Clears the recently-used and future-access lists and, where supported, the jump list.
     static platform::core::FireAndForget ClearRUL();
+    // The application's resources, package content (the acrylic brushes and styles the pages
+    // look up), in place of any there were. Needs the calling view's window: the brushes draw
+    // in it.
+    static constexpr std::string_view ResourcesPath = "ms-appx:///Pages/AppResources.xaml";
+    static void LoadResources();
 
     platform::storage::ApplicationDataContainer* localSettings = nullptr;
     bool _contentLoaded = false;

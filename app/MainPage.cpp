@@ -6,6 +6,9 @@
 #include "Tessaline/helpers/ApiResources.h"
 #include "Tessaline/helpers/LocalSettings.h"
 #include "app/CommonSites.h"
+#include "app/PageDesign.h"
+#include "app/SettingsPage.h"
+#include "app/ShareTargetPage.h"
 #include "platform/app/Package.h"
 #include "platform/core/ApiInformation.h"
 #include "platform/core/MemoryManager.h"
@@ -34,10 +37,6 @@ namespace {
 
 constexpr std::string_view ApplicationViewType = "Windows.UI.ViewManagement.ApplicationView";
 constexpr std::string_view KeyboardAcceleratorType = "Windows.UI.Xaml.Input.KeyboardAccelerator";
-
-// The named colours the phone's status bar text takes by theme.
-constexpr ui::Color LightGray = ui::Color::FromArgb(0xFF, 0xD3, 0xD3, 0xD3);
-constexpr ui::Color DarkSlateGray = ui::Color::FromArgb(0xFF, 0x2F, 0x4F, 0x4F);
 
 template <class... Args>
 void RemoveHandler(platform::core::Event<Args...>& event, platform::core::EventToken& token) {
@@ -94,8 +93,8 @@ void MainPage::Construct() {
         if (const auto statusBar = ui::StatusBar::GetForCurrentView()) {
             statusBar->BackgroundOpacity(0);
             const std::string theme = settings::Text(*localSettings, settings::keys::Theme);
-            if (theme == settings::values::ThemeDark) statusBar->ForegroundColor(LightGray);
-            if (theme == settings::values::ThemeLight) statusBar->ForegroundColor(DarkSlateGray);
+            if (theme == settings::values::ThemeDark) statusBar->ForegroundColor(ui::Colors::LightGray);
+            if (theme == settings::values::ThemeLight) statusBar->ForegroundColor(ui::Colors::DarkSlateGray);
             TitleTextBlock->FontSize(13);
             TitleTextBlock->Margin({0, 0.6, 1, 0});
             const ui::Rect occluded = statusBar->OccludedRect();
@@ -125,6 +124,7 @@ void MainPage::Construct() {
     memoryUsageIncreasedToken_ =
         MemoryManager::AppMemoryUsageIncreased() += &MainPage::MemoryManager_AppMemoryUsageIncreased;
 
+    MakeDesign();
     MakeKeyAccelerators();
 
     Tessaline::Classes::ApiResources::NotifyUpdate(platform::app::Package::Current().UpdateVersionUrl());
@@ -195,12 +195,17 @@ void RegisterShellTypes() {
         webview::RegisterAddressTextBox();
         RegisterTabModelTypes();
         TypeRegistry::Register<Tessaline::Classes::TsCommandBar>("TsCommandBar", {.Base = "CommandBar"});
+        design::RegisterDesignTypes();
         ui::BindableProperties<Bookmark>::Register(
             "Title", [](const Bookmark& bookmark) { return ui::Value(bookmark.Title.value_or(std::string())); });
         ui::BindableProperties<Bookmark>::Register(
             "SiteURL", [](const Bookmark& bookmark) { return ui::Value(bookmark.SiteURL.value_or(std::string())); });
         ui::Frame::RegisterPageType(std::string(MainPage::PageTypeName),
                                     [] { return std::static_pointer_cast<ui::Page>(MainPage::Create()); });
+        ui::Frame::RegisterPageType(std::string(SettingsPage::PageTypeName),
+                                    [] { return std::static_pointer_cast<ui::Page>(SettingsPage::Create()); });
+        ui::Frame::RegisterPageType(std::string(ShareTargetPage::PageTypeName),
+                                    [] { return std::static_pointer_cast<ui::Page>(ShareTargetPage::Create()); });
     });
 }
 

@@ -258,6 +258,9 @@ public:
 
     // Construction and departure.
     void MakeKeyAccelerators();
+    // The window's colours, once, at construction (MainPage.Design.cpp).
+    void MakeDesign();
+    void BasicAccentBrush();
 
     // Window chrome and input: the layout for the window's size, full screen, soft keyboard and
     // tab-bar position; keys, mouse buttons and back requests (MainPage.Chrome.cpp).

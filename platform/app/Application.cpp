@@ -10,6 +10,7 @@
 #include "platform/system/Launcher.h"
 #include "platform/ui/views/ApplicationView.h"
 #include "platform/ui/views/CoreApplication.h"
+#include "platform/ui/visualstates/ThemeResources.h"
 
 namespace platform::app {
 
@@ -187,7 +188,12 @@ std::optional<ApplicationTheme> Application::RequestedTheme() const noexcept {
     return static_cast<ApplicationTheme>(theme);
 }
 
-void Application::RequestedTheme(ApplicationTheme theme) noexcept { theme_.store(static_cast<int>(theme)); }
+void Application::RequestedTheme(ApplicationTheme theme) noexcept {
+    theme_.store(static_cast<int>(theme));
+    // Theme resources and every element that follows the application's theme.
+    ui::ApplicationResources::RequestedTheme(theme == ApplicationTheme::Dark ? ui::ElementTheme::Dark
+                                                                              : ui::ElementTheme::Light);
+}
 
 IAsyncAction Application::Activate(std::shared_ptr<IActivatedEventArgs> args) {
     if (!args) throw HResultError(core::E_InvalidArg, "Application.Activate: no activation arguments");

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/ui/visualstates/ThemeResources.h"
+
 namespace platform::headless {
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options) {
@@ -46,6 +48,8 @@ HeadlessBackend::~HeadlessBackend() {
     webEngine_.reset();
     dialogs_.reset();
     uiServices_.reset();
+    // The application's resources and theme are the run's: its brushes belong to its windows.
+    ui::ApplicationResources::Reset();
     views_.reset();
     system_.reset();
     platform_->Shutdown();

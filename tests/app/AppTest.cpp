@@ -293,8 +293,9 @@ TEST_F(AppTest, AFileActivationGoesToTheMainPage) {
 }
 
 TEST_F(AppTest, AShareGoesToTheSharePageInItsOwnView) {
-    ui::Frame::RegisterPageType("ShareTargetPage", [] { return ui::Make<StandInSharePage>(); });
     Start();
+    // After the start, whose registration of the shell's types it replaces.
+    ui::Frame::RegisterPageType("ShareTargetPage", [] { return ui::Make<StandInSharePage>(); });
     auto args = std::make_shared<app::ShareTargetActivatedEventArgs>(
         std::make_shared<app::ShareOperation>(ui::DataPackageView{}));
     auto share = Headless().Activate(args);

@@ -12,6 +12,7 @@
 #include "app/Bookmark.h"
 #include "app/Item.h"
 #include "app/MainPage.h"
+#include "app/Settings.h"
 #include "platform/core/ApiInformation.h"
 #include "platform/core/MemoryManager.h"
 #include "platform/storage/ApplicationData.h"
@@ -59,6 +60,8 @@ protected:
         brivel::RegisterShellTypes();
         Settings().Insert("TabBarPosition", "0");
         Settings().Insert("theme", "WD");
+        // As the application does at start: the page reads every key.
+        brivel::settings::WriteMissingDefaults(Settings());
     }
 
     static platform::storage::ApplicationDataContainer& Settings() {
@@ -237,22 +240,28 @@ TEST_F(MainPageTest, TheTitleBarAndThePhoneStatusBarFollowTheirTypes) {
 TEST_F(MainPageTest, OnAPhoneTheStatusBarIsClearAndTakesItsTextColourFromTheTheme) {
     struct Case {
         const char* theme;
+        const char* titleBarColor;
         std::optional<Color> foreground;
     };
+    // The accent title bar makes the text white whatever the theme.
     const Case cases[] = {
-        {"Dark", Color::FromArgb(0xFF, 0xD3, 0xD3, 0xD3)},
-        {"Light", Color::FromArgb(0xFF, 0x2F, 0x4F, 0x4F)},
-        {"WD", std::nullopt},
-        {"Sepia", std::nullopt},
+        {"Dark", "0", Color::FromArgb(0xFF, 0xD3, 0xD3, 0xD3)},
+        {"Light", "0", Color::FromArgb(0xFF, 0x2F, 0x4F, 0x4F)},
+        {"WD", "0", std::nullopt},
+        {"Sepia", "0", std::nullopt},
+        {"Dark", "1", Colors::White},
+        {"Light", "1", Colors::White},
+        {"WD", "1", Colors::White},
     };
     AddFeatureTypes({StatusBarTypeName});
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.theme);
+        SCOPED_TRACE(std::string(c.theme) + " " + c.titleBarColor);
         const auto statusBar = StatusBar::GetForCurrentView();
         ASSERT_TRUE(statusBar);
         statusBar->ForegroundColor(std::nullopt);
         statusBar->BackgroundOpacity(1);
         Settings().Insert("theme", c.theme);
+        Settings().Insert("titleBarColor", c.titleBarColor);
         const auto page = Open();
         ASSERT_TRUE(page);
         EXPECT_EQ(statusBar->BackgroundOpacity(), 0);
