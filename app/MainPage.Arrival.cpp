@@ -277,8 +277,11 @@ void MainPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
                     page->Navigate(*text, true);
                     if (webview::BuiltInPages::FailedAddressOf(*text)) page->Refresh();
                 }
-                if (page->PivotMain->Items().Size() == 0)
-                    page->Navigate(settings::Text(*page->localSettings, settings::keys::HomePage), true);
+                if (page->PivotMain->Items().Size() == 0) {
+                    // An empty home page is kept as typed; the window opens a blank page for it.
+                    const std::string home = settings::Text(*page->localSettings, settings::keys::HomePage);
+                    page->Navigate(home.empty() ? std::string(settings::values::HomePageBlank) : home, true);
+                }
             }
         } catch (...) {
             ReportStep("MainPage arrival: the address parameter and the home page");
