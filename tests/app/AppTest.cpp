@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +22,10 @@
 #include "platform/storage/JumpList.h"
 #include "platform/storage/StorageFile.h"
 #include "platform/system/DeviceInformation.h"
+#include "platform/system/Launcher.h"
 #include "platform/system/UISettings.h"
 #include "platform/ui/items/Frame.h"
+#include "platform/ui/services/DataPackage.h"
 #include "platform/ui/views/CoreApplication.h"
 #include "platform/ui/views/Window.h"
 #include "tests/support/HeadlessTest.h"
@@ -335,6 +338,86 @@ TEST_F(AppTest, AFrameThatTakesNoPageIsReportedAndTheProgramGoesOn) {
         EXPECT_NE(std::string(e.what()).find("Failed to create initial page"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(app::Application::Current());
+}
+
+// The share target page hands one shared item to the running main window, in process.
+TEST_F(AppTest, AShareOpensOneItemInANewTabOfTheMainWindow) {
+    const auto file = [&](const char* name) {
+        const auto path = DataRoot() / name;
+        std::ofstream(path) << "<p>" << name << "</p>";
+        return std::make_shared<storage::StorageFile>(path);
+    };
+    const std::string Link = "https://example.com/shared";
+    const std::string LinkOfHtml = "https://example.com/shared-html";
+    for (const auto& address : {Link, LinkOfHtml}) WebEngine().AddPage(address, {.title = "Shared", .body = "<p>shared</p>"});
+    struct Case {
+        const char* what;
+        std::function<void(ui::DataPackage&)> fill;
+        std::optional<std::string> opened;
+    };
+    const std::vector<Case> cases = {
+        {"a link", [&](ui::DataPackage& d) { d.SetWebLink(Uri(Link)); }, Link},
+        {"HTML with a link", [&](ui::DataPackage& d) { d.SetHtmlFormat("<a href=x>x</a>"), d.SetWebLink(Uri(LinkOfHtml)); },
+         LinkOfHtml},
+        {"two files", [&](ui::DataPackage& d) { d.SetStorageItems({file("first.html"), file("second.html")}); },
+         "ms-appdata:///temp/LocalFiles/first.html"},
+        {"HTML without a link, and a file",
+         [&](ui::DataPackage& d) {
+             d.SetHtmlFormat("<p>no link</p>");
+             d.SetStorageItems({file("third.html")});
+         },
+         "ms-appdata:///temp/LocalFiles/third.html"},
+        {"HTML without a link", [&](ui::DataPackage& d) { d.SetHtmlFormat("<p>no link</p>"); }, std::nullopt},
+        {"text only", [&](ui::DataPackage& d) { d.SetText("just words"); }, std::nullopt},
+    };
+    Start();
+    AdvanceTime(1s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto expected = Addresses();
+        if (c.opened) expected.push_back(*c.opened);
+        ui::DataPackage data;
+        c.fill(data);
+        std::vector<std::optional<std::string>> ended;
+        auto operation = std::make_shared<app::ShareOperation>(
+            data.GetView(), [&](const std::optional<std::string>& error) { ended.push_back(error); });
+        auto share = Headless().Activate(std::make_shared<app::ShareTargetActivatedEventArgs>(operation));
+        AdvanceTime(1s);
+        EXPECT_EQ(share.Status(), AsyncStatus::Completed);
+        EXPECT_EQ(ended, (std::vector<std::optional<std::string>>{std::nullopt})) << "reported completed once";
+        EXPECT_EQ(ui::CoreApplication::Views().size(), 1u) << "the share's window went";
+        EXPECT_EQ(Addresses(), expected);
+    }
+    EXPECT_TRUE(System().LaunchedUris().empty()) << "a share left the program";
+}
+
+// The way to the running application for the own addresses, answering that nothing took them.
+class RefusingActivation final : public platform::system::OwnSchemeActivation {
+public:
+    std::optional<platform::core::IAsyncOperation<bool>> TryActivate(
+        const Uri&, std::shared_ptr<const platform::core::ValueSet>) override {
+        return platform::core::MakeCompletedOperation(false);
+    }
+};
+
+TEST_F(AppTest, AShareTheMainWindowDoesNotTakeIsReportedAsAnError) {
+    Start();
+    AdvanceTime(1s);
+    const auto refusing = std::make_shared<RefusingActivation>();
+    platform::system::InstallOwnSchemeActivation(refusing);
+    ui::DataPackage data;
+    data.SetWebLink(Uri(Example));
+    auto operation = std::make_shared<app::ShareOperation>(data.GetView());
+    auto share = Headless().Activate(std::make_shared<app::ShareTargetActivatedEventArgs>(operation));
+    AdvanceTime(1s);
+    platform::system::UninstallOwnSchemeActivation(refusing);
+    EXPECT_TRUE(operation->HasEnded());
+    EXPECT_FALSE(operation->IsCompleted());
+    ASSERT_TRUE(operation->Error());
+    EXPECT_FALSE(operation->Error()->empty());
+    EXPECT_EQ(ui::CoreApplication::Views().size(), 1u) << "the share's window went all the same";
+    EXPECT_EQ(Addresses(), std::vector<std::string>{StartPage});
+    EXPECT_TRUE(System().LaunchedUris().empty()) << "the share went to another program";
 }
 
 TEST_F(AppTest, ASuspensionCompletesAtOnceAndChangesNothing) {
