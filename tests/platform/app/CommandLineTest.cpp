@@ -9,6 +9,7 @@
 
 #include "platform/app/CommandLine.h"
 #include "platform/storage/StorageFile.h"
+#include "platform/ui/services/DataPackage.h"
 #include "tests/support/HeadlessTest.h"
 
 using namespace platform::app;
@@ -139,4 +140,52 @@ TEST(CommandLine, OnlyTheActivationsOwnOptionsAreKnown) {
         EXPECT_TRUE(IsActivationOption(known)) << known;
     for (const char* unknown : {"--helpme", "--tile-id", "--toast-argument", "--headless", "--", "-h", "help", ""})
         EXPECT_FALSE(IsActivationOption(unknown)) << unknown;
+}
+
+class CommandLineShare : public brivel::testing::HeadlessTest {
+protected:
+    // What a share from the command line holds: its link or text, and its files.
+    std::string DescribeShare(const std::vector<std::string>& arguments) {
+        const auto share = std::dynamic_pointer_cast<ShareTargetActivatedEventArgs>(ParseCommandLine(arguments).Activation);
+        if (!share) return "no share";
+        const auto& data = share->ShareOperation()->Data();
+        std::string text = "share";
+        if (data.Contains(platform::ui::StandardDataFormats::WebLink()))
+            text += " link " + Finish(data.GetWebLinkAsync()).AbsoluteUri();
+        if (data.Contains(platform::ui::StandardDataFormats::Text())) text += " text " + Finish(data.GetTextAsync());
+        if (data.Contains(platform::ui::StandardDataFormats::StorageItems()))
+            for (const auto& item : Finish(data.GetStorageItemsAsync())) text += " file " + item->Path();
+        return text;
+    }
+};
+
+TEST_F(CommandLineShare, ALinkOrFilesFromTheCommandLineAreAShare) {
+    const fs::path folder = fs::canonical(DataRoot());
+    WorkingFolder inside(folder);
+    const std::string a = (folder / "a.html").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"--share-link=https://example.com/x"}, "share link https://example.com/x"},
+        {{"--share-link=https://example.com/1", "--share-link=https://example.com/2"}, "share link https://example.com/2"},
+        {{"--share-link=not an address"}, "share text not an address"},
+        {{"--share-file=a.html", "--share-file=/tmp/b.html"}, "share file " + a + " file /tmp/b.html"},
+        {{"--share-link=https://example.com/", "--share-file=a.html"}, "share link https://example.com/ file " + a},
+        {{"https://example.com/other", "--share-link=https://example.com/x"}, "share link https://example.com/x"},
+        {{"--share-file="}, "no share"},
+        {{"--share-link=https://example.com/", "--help"}, "no share"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(DescribeShare(c.arguments), c.expected);
+    }
+    // A later start hands them over as they mean here.
+    EXPECT_EQ(WithAbsolutePaths(std::vector<std::string>{"--share-file=a.html", "--share-link=x"}),
+              (std::vector<std::string>{"--share-file=" + a, "--share-link=x"}));
+    EXPECT_TRUE(IsActivationOption("--share-link=") && IsActivationOption("--share-file=x"));
+    const std::string usage = CommandLineUsage();
+    EXPECT_NE(usage.find("--share-link="), std::string::npos);
+    EXPECT_NE(usage.find("--share-file="), std::string::npos);
 }
