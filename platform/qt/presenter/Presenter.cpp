@@ -7,6 +7,7 @@
 
 #include "platform/qt/presenter/ElementView.h"
 #include "platform/qt/presenter/GlyphIcons.h"
+#include "platform/qt/presenter/PresenterStyle.h"
 #include "platform/qt/presenter/PresenterSupport.h"
 #include "platform/qt/presenter/ViewKinds.h"
 #include "platform/web/WebView.h"
@@ -69,6 +70,7 @@ QWidget* presenter::AnyWindow() {
 
 QWidget* Presenter::Present(const ui::ElementPtr& root, QWidget* parent) {
     UseIconThemes();
+    FollowApplicationTheme();
     WatchFlyouts();
     WatchUnfocusedKeys();
     if (!root) return new QWidget(parent);

@@ -22,6 +22,7 @@
 
 #include "platform/qt/presenter/Presenter.h"
 #include "platform/qt/presenter/GlyphIcons.h"
+#include "platform/qt/presenter/PresenterStyle.h"
 #include "platform/qt/presenter/PresenterSupport.h"
 #include "platform/ui/controls/IconElement.h"
 #include "platform/ui/controls/AppBarButton.h"
@@ -222,8 +223,11 @@ private:
 
     void Open(const std::shared_ptr<ui::FlyoutBase>& flyout) {
         QWidget* popup = nullptr;
+        // A popup is a window of its own: it takes the theme where its flyout opens.
+        const ui::ElementTheme theme = ThemeAt(flyout->Target().get());
         if (auto menu = std::dynamic_pointer_cast<ui::MenuFlyout>(flyout)) {
             auto* qmenu = new QMenu(AnyWindow());
+            ApplyPresenterStyle(*qmenu, nullptr, menu->MenuFlyoutPresenterStyle(), theme);
             FillMenu(qmenu, menu->Items());
             qmenu->popup(PlaceFlyout(*flyout, qmenu->sizeHint()));
             popup = qmenu;
@@ -231,6 +235,7 @@ private:
             auto* frame = new QFrame(AnyWindow(), Qt::Popup);
             frame->setFrameShape(QFrame::StyledPanel);
             auto* layout = new QGridLayout(frame);
+            ApplyPresenterStyle(*frame, layout, content->FlyoutPresenterStyle(), theme);
             if (content->Content()) layout->addWidget(Presenter::Present(content->Content(), frame), 0, 0);
             frame->adjustSize();
             frame->move(PlaceFlyout(*flyout, frame->size()));
@@ -238,6 +243,7 @@ private:
             popup = frame;
         } else if (auto bar = std::dynamic_pointer_cast<ui::CommandBarFlyout>(flyout)) {
             popup = CommandRow(bar);
+            ApplyPresenterStyle(*popup, nullptr, nullptr, theme);
             popup->adjustSize();
             popup->move(PlaceFlyout(*flyout, popup->size()));
             popup->show();
@@ -279,6 +285,8 @@ class QtContentDialogBackend final : public ui::ContentDialogBackend {
 public:
     void Show(const std::shared_ptr<ui::ContentDialog>& dialog) override {
         auto* window = new QDialog(AnyWindow());
+        // A window of its own: the dialog's theme, else the application's.
+        window->setPalette(ThemePalette(ThemeAt(dialog.get())));
         window->setWindowTitle(ToQ(dialog->TitleText()));
         window->setWindowModality(Qt::WindowModal);
         auto* layout = new QVBoxLayout(window);

@@ -1,6 +1,14 @@
 #include "platform/qt/presenter/PresenterStyle.h"
 
+#include <QApplication>
+#include <QLayout>
+#include <QWidget>
+
+#include <any>
+#include <cmath>
+
 #include "platform/ui/views/XamlCompositionBrushBase.h"
+#include "platform/ui/visualstates/ThemeResources.h"
 
 namespace platform::qt::presenter {
 
@@ -45,6 +53,48 @@ QPalette ThemePalette(ui::ElementTheme theme) {
         palette.setColor(group, QPalette::Link, dark ? QColor(0x99, 0xeb, 0xff) : QColor(0x00, 0x5a, 0x9e));
     }
     return palette;
+}
+
+ui::ElementTheme ThemeAt(const ui::UIElement* element) {
+    if (const auto* framework = dynamic_cast<const ui::FrameworkElement*>(element))
+        return ui::ResourceLookup::EffectiveTheme(*framework);
+    return ui::ApplicationResources::ActualTheme();
+}
+
+void FollowApplicationTheme() {
+    static std::optional<ui::ElementTheme> applied;
+    const ui::ElementTheme theme = ui::ApplicationResources::ActualTheme();
+    if (applied == theme || !qApp) return;
+    applied = theme;
+    QApplication::setPalette(ThemePalette(theme));
+}
+
+void ApplyPresenterStyle(QWidget& popup, QLayout* layout, const std::shared_ptr<ui::Style>& style,
+                         ui::ElementTheme theme) {
+    std::shared_ptr<ui::Brush> background;
+    std::optional<ui::Thickness> padding;
+    if (style)
+        for (const ui::Setter& setter : style->EffectiveSetters()) {
+            if (setter.Property == &ui::FrameworkElement::RequestedThemeProperty()) {
+                if (const auto* requested = std::any_cast<ui::ElementTheme>(&setter.Value);
+                    requested && *requested != ui::ElementTheme::Default)
+                    theme = *requested;
+            } else if (setter.Property == &ui::Control::BackgroundProperty()) {
+                if (const auto* brush = std::any_cast<std::shared_ptr<ui::Brush>>(&setter.Value)) background = *brush;
+            } else if (setter.Property == &ui::Control::PaddingProperty()) {
+                // A value of another type sets nothing, as a wrong-typed setter does.
+                if (const auto* thickness = std::any_cast<ui::Thickness>(&setter.Value)) padding = *thickness;
+            }
+        }
+    QPalette palette = ThemePalette(theme);
+    if (const auto color = ColorOfBrush(background, palette.color(QPalette::Window)))
+        for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) palette.setColor(role, *color);
+    popup.setPalette(palette);
+    popup.setAutoFillBackground(true);
+    if (layout && padding) {
+        const auto px = [](double value) { return static_cast<int>(std::lround(value)); };
+        layout->setContentsMargins(px(padding->Left), px(padding->Top), px(padding->Right), px(padding->Bottom));
+    }
 }
 
 }  // namespace platform::qt::presenter

@@ -4,11 +4,15 @@
 #include <QColor>
 #include <QPalette>
 
+class QLayout;
+class QWidget;
+
 #include <memory>
 #include <optional>
 
 #include "platform/ui/Brush.h"
 #include "platform/ui/FrameworkElement.h"
+#include "platform/ui/Style.h"
 
 namespace platform::qt::presenter {
 
@@ -21,5 +25,18 @@ std::optional<QColor> ColorOfBrush(const std::shared_ptr<ui::Brush>& brush, cons
 
 // Every role of a palette for Light or Dark (Default counts as Light).
 QPalette ThemePalette(ui::ElementTheme theme);
+
+// Light or Dark: the theme in force at `element` (its own or its ancestors'), else the
+// application's.
+ui::ElementTheme ThemeAt(const ui::UIElement* element);
+
+// The application's palette in the application's theme, so that windows of their own (menus,
+// flyouts, dialogs, tool tips) follow it as the element tree does. Cheap when nothing changed.
+void FollowApplicationTheme();
+
+// A flyout's presenter style on its popup window: the theme it requests (else `theme`) as the
+// palette, its background, and its padding as the margins of `layout` (when there is one).
+void ApplyPresenterStyle(QWidget& popup, QLayout* layout, const std::shared_ptr<ui::Style>& style,
+                         ui::ElementTheme theme);
 
 }  // namespace platform::qt::presenter
