@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLayout>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
@@ -38,6 +40,10 @@
 #include "platform/ui/controls/ToggleButton.h"
 #include "platform/ui/controls/ToggleSwitch.h"
 #include "platform/ui/flyouts/CommandBarFlyout.h"
+#include "platform/ui/flyouts/ContentDialog.h"
+#include "platform/ui/flyouts/Flyout.h"
+#include "platform/ui/flyouts/MenuFlyout.h"
+#include "platform/ui/flyouts/MenuFlyoutItem.h"
 #include "platform/ui/flyouts/ToolTipService.h"
 #include "platform/ui/items/ComboBox.h"
 #include "platform/ui/items/Pivot.h"
@@ -45,6 +51,7 @@
 #include "platform/ui/views/Window.h"
 #include "platform/ui/views/XamlCompositionBrushBase.h"
 #include "platform/ui/visualstates/VisualStateGroup.h"
+#include "platform/ui/visualstates/ThemeResources.h"
 #include "platform/ui/visualstates/VisualStateManager.h"
 #include "platform/web/WebView.h"
 #include "tests/support/HeadlessTest.h"
@@ -710,4 +717,73 @@ TEST_F(QtPresenterMoreTest, RichEditBoxEditsItsDocument) {
     QTest::keyClicks(edit, "y");
     EXPECT_EQ(rich->Document().GetText(), "one\rtwo\rx");
     EXPECT_EQ(edit->toPlainText(), "one\ntwo\nx");
+}
+
+// Menus, flyouts and dialogs are windows of their own: each takes the theme where it opens, and
+// a flyout's presenter style says its theme, background and padding.
+TEST_F(QtPresenterMoreTest, PopupsAndDialogsFollowTheThemeAndThePresenterStyles) {
+    const auto isDark = [](QWidget* widget) { return widget->palette().color(QPalette::Window).lightness() < 128; };
+    const auto openPopup = [&](FlyoutBase& flyout, const ElementPtr& at) -> QWidget* {
+        flyout.ShowAt(at);
+        RunUntilIdle();
+        QApplication::processEvents();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && (top->windowFlags() & Qt::Popup) == Qt::Popup) return top;
+        return nullptr;
+    };
+    auto grid = Make<Grid>();
+    grid->RequestedTheme(ElementTheme::Dark);
+    auto anchor = Make<Button>();
+    anchor->Content(std::string("Anchor"));
+    grid->AppendChild(anchor);
+    Show(grid);
+
+    auto menu = std::make_shared<MenuFlyout>();
+    auto item = Make<MenuFlyoutItem>();
+    item->Text("Entry");
+    menu->Items().Append(item);
+    QWidget* shownMenu = openPopup(*menu, anchor);
+    ASSERT_TRUE(qobject_cast<QMenu*>(shownMenu));
+    EXPECT_TRUE(isDark(shownMenu)) << "a menu in a dark window is dark";
+    menu->Hide();
+    RunUntilIdle();
+    QApplication::processEvents();
+
+    // The style's theme and background win over the window's; its padding of 0 leaves no margin.
+    auto flyout = std::make_shared<Flyout>();
+    flyout->Content(Text("Inside", "Inside"));
+    auto style = std::make_shared<Style>("FlyoutPresenter");
+    style->Setters = {{&Control::PaddingProperty(), Value(Thickness{})},
+                      {&FrameworkElement::RequestedThemeProperty(), Value(ElementTheme::Light)},
+                      {&Control::BackgroundProperty(),
+                       Value(std::static_pointer_cast<Brush>(std::make_shared<SolidColorBrush>(Color::FromArgb(0xFF, 0xC0, 0x10, 0x10))))}};
+    flyout->FlyoutPresenterStyle(style);
+    QWidget* shownFlyout = openPopup(*flyout, anchor);
+    ASSERT_TRUE(shownFlyout);
+    EXPECT_EQ(shownFlyout->palette().color(QPalette::Window), QColor(0xC0, 0x10, 0x10));
+    EXPECT_LT(shownFlyout->palette().color(QPalette::WindowText).lightness(), 128) << "the light theme's text";
+    ASSERT_TRUE(shownFlyout->layout());
+    EXPECT_EQ(shownFlyout->layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+    flyout->Hide();
+    RunUntilIdle();
+    QApplication::processEvents();
+
+    // A dialog opens in the application's theme.
+    UninstallDialogs();
+    auto backend = Presenter::MakeContentDialogBackend();
+    InstallContentDialogBackend(backend);
+    ApplicationResources::RequestedTheme(ElementTheme::Dark);
+    auto dialog = Make<ContentDialog>();
+    dialog->Title(std::string("Leave?"));
+    dialog->CloseButtonText("Stay");
+    auto result = dialog->ShowAsync();
+    RunUntilIdle();
+    QApplication::processEvents();
+    auto* window = window_->findChild<QDialog*>();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(isDark(window));
+    dialog->Hide();
+    RunUntilIdle();
+    ApplicationResources::RequestedTheme(ElementTheme::Default);
+    UninstallContentDialogBackend(backend);
 }
