@@ -25,6 +25,7 @@
 #include "platform/ui/controls/ContentPresenter.h"
 #include "platform/ui/controls/TextBlock.h"
 #include "platform/ui/flyouts/ToolTipService.h"
+#include "platform/ui/items/Page.h"
 #include "platform/ui/visualstates/ThemeResources.h"
 #include "platform/ui/views/XamlCompositionBrushBase.h"
 
@@ -401,7 +402,13 @@ void ElementView::ApplyLook() {
     const QColor window = (themed ? palette : widget_->palette()).color(QPalette::Window);
     bool own = themed;
     if (auto color = ColorOfBrush(background, window)) {
-        for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) palette.setColor(role, *color);
+        // A surface that holds others (a panel, a border, a page) colours only itself: the
+        // fields and buttons on it keep their theme's colours, which set them off from it.
+        const bool surface = As<ui::Panel>() || As<ui::Border>() || As<ui::Page>();
+        if (surface)
+            palette.setColor(QPalette::Window, *color);
+        else
+            for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) palette.setColor(role, *color);
         own = true;
     }
     if (auto color = ColorOfBrush(foreground, window)) {

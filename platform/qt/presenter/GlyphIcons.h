@@ -11,6 +11,8 @@
 namespace platform::qt::presenter {
 
 inline constexpr const char* FallbackIconTheme = "breeze";
+// Its kind for dark surfaces, from the same package.
+inline constexpr const char* FallbackDarkIconTheme = "breeze-dark";
 inline constexpr const char* FallbackIconFolder = "/usr/share/icons";
 // The side of a command's icon, in pixels.
 inline constexpr int CommandIconSize = 20;

@@ -1,12 +1,14 @@
 #include "platform/qt/presenter/PresenterStyle.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLayout>
 #include <QWidget>
 
 #include <any>
 #include <cmath>
 
+#include "platform/qt/presenter/GlyphIcons.h"
 #include "platform/ui/views/XamlCompositionBrushBase.h"
 #include "platform/ui/visualstates/ThemeResources.h"
 
@@ -67,6 +69,11 @@ void FollowApplicationTheme() {
     if (applied == theme || !qApp) return;
     applied = theme;
     QApplication::setPalette(ThemePalette(theme));
+    // The program's own icon theme has a dark kind whose icons show on dark surfaces; a theme
+    // the desktop chose stays.
+    const QString current = QIcon::themeName();
+    if (current == QLatin1String(FallbackIconTheme) || current == QLatin1String(FallbackDarkIconTheme))
+        QIcon::setThemeName(QString::fromLatin1(theme == ui::ElementTheme::Dark ? FallbackDarkIconTheme : FallbackIconTheme));
 }
 
 void ApplyPresenterStyle(QWidget& popup, QLayout* layout, const std::shared_ptr<ui::Style>& style,

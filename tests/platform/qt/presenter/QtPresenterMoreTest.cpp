@@ -787,3 +787,19 @@ TEST_F(QtPresenterMoreTest, PopupsAndDialogsFollowTheThemeAndThePresenterStyles)
     ApplicationResources::RequestedTheme(ElementTheme::Default);
     UninstallContentDialogBackend(backend);
 }
+
+// A dark page on a black background: its fields keep the theme's colours, so they still show.
+TEST_F(QtPresenterMoreTest, ASurfacesBackgroundColoursOnlyTheSurface) {
+    auto grid = Make<Grid>();
+    grid->RequestedTheme(ElementTheme::Dark);
+    grid->Background(std::make_shared<SolidColorBrush>(Color::FromArgb(0xFF, 0, 0, 0)));
+    auto box = Make<ToggleSwitch>();
+    box->Name("Switch");
+    grid->AppendChild(box);
+    QWidget* root = Show(grid);
+    EXPECT_EQ(root->palette().color(QPalette::Window), QColor(0, 0, 0));
+    auto* field = Named<QWidget>(root, "Switch");
+    ASSERT_TRUE(field);
+    EXPECT_NE(field->palette().color(QPalette::Base), QColor(0, 0, 0));
+    EXPECT_NE(field->palette().color(QPalette::Button), QColor(0, 0, 0));
+}
