@@ -30,6 +30,7 @@ namespace brivel {
 namespace ui = platform::ui;
 using platform::core::ApiInformation;
 using platform::core::MemoryManager;
+using platform::core::RemoveHandler;
 using platform::ui::markup::MarkupObject;
 using platform::ui::markup::PageBindings;
 
@@ -37,12 +38,6 @@ namespace {
 
 constexpr std::string_view ApplicationViewType = "Windows.UI.ViewManagement.ApplicationView";
 constexpr std::string_view KeyboardAcceleratorType = "Windows.UI.Xaml.Input.KeyboardAccelerator";
-
-template <class... Args>
-void RemoveHandler(platform::core::Event<Args...>& event, platform::core::EventToken& token) {
-    if (token) event.Remove(token);
-    token = {};
-}
 
 }  // namespace
 

@@ -21,6 +21,7 @@ namespace ui = platform::ui;
 namespace keys = settings::keys;
 namespace values = settings::values;
 using platform::core::ApiInformation;
+using platform::core::RemoveHandler;
 
 namespace {
 
@@ -40,12 +41,6 @@ std::string VersionLine() {
     return package.DisplayName() + " " + Tessaline::Classes::DeviceDetails::ProcessorArchitecture() + " " +
            std::to_string(version.Major) + "." + std::to_string(version.Minor) + "." + std::to_string(version.Build) +
            "." + std::to_string(version.Revision);
-}
-
-template <class... Args>
-void RemoveHandler(platform::core::Event<Args...>& event, platform::core::EventToken& token) {
-    if (token) event.Remove(token);
-    token = {};
 }
 
 }  // namespace

@@ -99,4 +99,11 @@ private:
     Snapshot<const List> list_;
 };
 
+// Removes the handler `token` stands for, if any, and clears the token: a second call does nothing.
+template <class... Args>
+void RemoveHandler(Event<Args...>& event, EventToken& token) {
+    if (token) event.Remove(token);
+    token = {};
+}
+
 }  // namespace platform::core

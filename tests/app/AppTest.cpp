@@ -28,6 +28,7 @@
 #include "platform/ui/services/DataPackage.h"
 #include "platform/ui/views/CoreApplication.h"
 #include "platform/ui/views/Window.h"
+#include "platform/ui/visualstates/ThemeResources.h"
 #include "tests/support/HeadlessTest.h"
 #include "webview/WebViewExtensions.h"
 #include "webview/WebViewMenu.h"
@@ -175,6 +176,10 @@ TEST_F(AppTest, TheStoredThemeDecidesTheApplicationTheme) {
         System().SetColorValue(platform::system::UIColorType::Background, row.background);
         const auto started = Start();
         EXPECT_EQ(started->RequestedTheme(), row.expected);
+        if (row.expected) {  // what the window's theme resources and elements follow
+            EXPECT_EQ(ui::ApplicationResources::ActualTheme(),
+                      *row.expected == app::ApplicationTheme::Dark ? ui::ElementTheme::Dark : ui::ElementTheme::Light);
+        }
         EXPECT_EQ(Settings().Lookup("theme"), row.theme) << "a stored value is never overwritten";
         EXPECT_EQ(Settings().Lookup("SearchEngine"), "Lycos");
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Element trees shown in a plain window, for tests of the presenter.
 #include <QApplication>
+#include <QDialog>
 #include <QWidget>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "platform/ui/KeyboardAccelerator.h"
 #include "platform/ui/UIElement.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/flyouts/ContentDialog.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/QtTestSupport.h"
 
@@ -23,6 +25,7 @@ protected:
         window_->resize(640, 480);
     }
     void TearDown() override {
+        if (dialogBackend_) platform::ui::UninstallContentDialogBackend(dialogBackend_);
         window_.reset();
         QApplication::processEvents();
         HeadlessTest::TearDown();
@@ -34,7 +37,20 @@ protected:
         QApplication::processEvents();
         return widget;
     }
+    // Content dialogs shown by the desktop presenter in place of the headless ones.
+    void UseDesktopDialogs() {
+        UninstallDialogs();
+        dialogBackend_ = platform::qt::Presenter::MakeContentDialogBackend();
+        platform::ui::InstallContentDialogBackend(dialogBackend_);
+    }
+    // The window of the dialog just shown, once the loops have run.
+    QDialog* ShownDialog() {
+        RunUntilIdle();
+        QApplication::processEvents();
+        return window_->findChild<QDialog*>();
+    }
     std::unique_ptr<QWidget> window_;
+    std::shared_ptr<platform::ui::ContentDialogBackend> dialogBackend_;
 };
 
 // A button that Ctrl+T invokes; `clicks` counts its clicks (it must outlive the button).

@@ -769,23 +769,17 @@ TEST_F(QtPresenterMoreTest, PopupsAndDialogsFollowTheThemeAndThePresenterStyles)
     QApplication::processEvents();
 
     // A dialog opens in the application's theme.
-    UninstallDialogs();
-    auto backend = Presenter::MakeContentDialogBackend();
-    InstallContentDialogBackend(backend);
+    UseDesktopDialogs();
     ApplicationResources::RequestedTheme(ElementTheme::Dark);
     auto dialog = Make<ContentDialog>();
-    dialog->Title(std::string("Leave?"));
     dialog->CloseButtonText("Stay");
     auto result = dialog->ShowAsync();
-    RunUntilIdle();
-    QApplication::processEvents();
-    auto* window = window_->findChild<QDialog*>();
+    QDialog* window = ShownDialog();
+    ApplicationResources::RequestedTheme(ElementTheme::Default);
     ASSERT_TRUE(window);
     EXPECT_TRUE(isDark(window));
     dialog->Hide();
     RunUntilIdle();
-    ApplicationResources::RequestedTheme(ElementTheme::Default);
-    UninstallContentDialogBackend(backend);
 }
 
 // A dark page on a black background: its fields keep the theme's colours, so they still show.

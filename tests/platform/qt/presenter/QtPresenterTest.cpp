@@ -460,9 +460,7 @@ TEST_F(QtPresenterTest, MenuFlyoutsWithoutRoomOnTheirSideOpenOnTheOther) {
 }
 
 TEST_F(QtPresenterTest, ContentDialogIsAModalDialogWhoseButtonsCloseIt) {
-    UninstallDialogs();
-    auto backend = Presenter::MakeContentDialogBackend();
-    InstallContentDialogBackend(backend);
+    UseDesktopDialogs();
     Show(Make<StackPanel>());
     auto dialog = Make<ContentDialog>();
     dialog->Title(std::string("Leave?"));
@@ -470,9 +468,7 @@ TEST_F(QtPresenterTest, ContentDialogIsAModalDialogWhoseButtonsCloseIt) {
     dialog->PrimaryButtonText("Leave");
     dialog->CloseButtonText("Stay");
     auto result = dialog->ShowAsync();
-    RunUntilIdle();
-    QApplication::processEvents();
-    auto* window = window_->findChild<QDialog*>();
+    auto* window = ShownDialog();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     auto* leave = window->findChild<QPushButton*>("PrimaryButton");
@@ -482,7 +478,6 @@ TEST_F(QtPresenterTest, ContentDialogIsAModalDialogWhoseButtonsCloseIt) {
     EXPECT_EQ(Finish(result), ContentDialogResult::Primary);
     QApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
-    UninstallContentDialogBackend(backend);
 }
 
 TEST_F(QtPresenterTest, TextFromPagesShowsAsItIsNeverAsMarkup) {
