@@ -197,6 +197,8 @@ void RegisterShellTypes() {
             "SiteURL", [](const Bookmark& bookmark) { return ui::Value(bookmark.SiteURL.value_or(std::string())); });
         ui::Frame::RegisterPageType(std::string(MainPage::PageTypeName),
                                     [] { return std::static_pointer_cast<ui::Page>(MainPage::Create()); });
+        // The main page opens the settings page, and knows it when it comes back, by this name.
+        static_assert(SettingsPage::PageTypeName == MainPage::SettingsPageTypeName);
         ui::Frame::RegisterPageType(std::string(SettingsPage::PageTypeName),
                                     [] { return std::static_pointer_cast<ui::Page>(SettingsPage::Create()); });
         ui::Frame::RegisterPageType(std::string(ShareTargetPage::PageTypeName),

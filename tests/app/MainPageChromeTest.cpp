@@ -355,6 +355,7 @@ TEST_F(MainPageChromeTest, EachKeyActsOnceWhereverTheFocusIs) {
 
 TEST_F(MainPageChromeTest, TheSettingsButtonOpensOneSettingsPageAndWaitsForTheWindowToReturn) {
     // Without the settings page the button does nothing.
+    ui::Frame::RegisterPageType("SettingsPage", nullptr);
     page->SettingsButton->RaiseClick();
     Settle();
     EXPECT_EQ(frame->CurrentSourcePageType(), "MainPage");
