@@ -55,9 +55,17 @@ protected:
         if (!located) return false;
         const Json& rect = located->at("rect");
         const int x = rect[0].get<int>() + rect[2].get<int>() / 2, y = rect[1].get<int>() + rect[3].get<int>() / 2;
-        const std::string line = "DISPLAY=" + display_->Display() + " xdotool mousemove " + std::to_string(x) + " " +
-                                 std::to_string(y) + " click 1";
-        return std::system(line.c_str()) == 0;
+        return XTool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    }
+
+    bool XTool(const std::string& arguments) {
+        return std::system(("DISPLAY=" + display_->Display() + " xdotool " + arguments).c_str()) == 0;
+    }
+    // The settings page has gone: the main page shows again.
+    static std::function<bool(const Json&)> Left() {
+        return [](const Json& state) {
+            return !state.at("texts").contains("ThemeTextBlock") && state.at("tabs").size() == 1;
+        };
     }
 
     // Asks for the state until it passes the check; each round waits for the program's answer.
@@ -113,10 +121,13 @@ TEST_F(SettingsRoadTest, DarkIsStoredShowsTheNoteAndDarkensTheWindowAfterARestar
         << "the choice was not stored";
     EXPECT_TRUE(PumpUntilState(Shows("NoteChangeTextBlock"))) << "the restart note did not show";
 
-    // Back by the page's own button.
-    ASSERT_TRUE(Click("BackButton"));
-    ASSERT_TRUE(PumpUntilState([](const Json& state) { return !state.at("texts").contains("ThemeTextBlock"); }))
-        << "the page did not go back";
+    // Back by the desktop's back key, then (after another visit) by the mouse's back button, and
+    // after the restart by the page's own button.
+    ASSERT_TRUE(XTool("key alt+Left"));
+    ASSERT_TRUE(PumpUntilState(Left())) << "Alt+Left did not go back";
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    ASSERT_TRUE(XTool("click 8"));
+    ASSERT_TRUE(PumpUntilState(Left())) << "the mouse's back button did not go back";
     EXPECT_EQ(browser->Close(), 0);
 
     ASSERT_NO_FATAL_FAILURE(StartBrowser());
@@ -124,6 +135,8 @@ TEST_F(SettingsRoadTest, DarkIsStoredShowsTheNoteAndDarkensTheWindowAfterARestar
     const double dark = Screenshot("dark-settings");
     EXPECT_FALSE(NoteShown()) << "a new page starts without the note";
     EXPECT_LT(dark, light / 2) << "the window is not dark: " << dark << " against " << light;
+    ASSERT_TRUE(Click("BackButton"));
+    ASSERT_TRUE(PumpUntilState(Left())) << "the back button did not go back";
     EXPECT_EQ(browser->Close(), 0);
 }
 
