@@ -334,15 +334,17 @@ void ElementView::OnProperty(const ui::DependencyProperty& property) {
 // Size, margins, enabled and visibility, the same for every kind of element.
 void ElementView::ApplyCommon() {
     if (auto* framework = As<ui::FrameworkElement>(); framework && TakesSize()) {
+        // A size of 0 is none at all (a caption row the window system draws itself); only an
+        // unset size follows the content.
         const double width = framework->Width();
-        if (std::isnan(width) || width <= 0) {
+        if (std::isnan(width) || width < 0) {
             widget_->setMinimumWidth(MinimumWidth());
             widget_->setMaximumWidth(QWIDGETSIZE_MAX);
         } else {
             widget_->setFixedWidth(static_cast<int>(std::lround(width)));
         }
         const double height = framework->Height();
-        if (std::isnan(height) || height <= 0) {
+        if (std::isnan(height) || height < 0) {
             widget_->setMinimumHeight(0);
             widget_->setMaximumHeight(QWIDGETSIZE_MAX);
         } else {

@@ -796,4 +796,15 @@ TEST_F(QtPresenterMoreTest, ASurfacesBackgroundColoursOnlyTheSurface) {
     ASSERT_TRUE(field);
     EXPECT_NE(field->palette().color(QPalette::Base), QColor(0, 0, 0));
     EXPECT_NE(field->palette().color(QPalette::Button), QColor(0, 0, 0));
+
+    // A caption row of height 0 (the window system draws the caption) takes no room at all.
+    auto caption = Make<Grid>();
+    caption->Name("Caption");
+    caption->Height(0);
+    caption->Background(std::make_shared<SolidColorBrush>(Color::FromArgb(0xFF, 0, 0, 0)));
+    grid->AppendChild(caption);
+    QApplication::processEvents();
+    auto* row = Named<QWidget>(root, "Caption");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->maximumHeight(), 0);
 }
