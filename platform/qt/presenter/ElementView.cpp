@@ -496,7 +496,9 @@ void ElementView::ApplyVisibility() {
     if (!widget_->parentWidget()) return;  // not placed yet: the parent shows it when it arranges
     const bool visible = element_->Visibility() == ui::Visibility::Visible && Shows() &&
                          !SuppressedElements().count(element_.get());
-    if (widget_->isHidden() == visible) widget_->setVisible(visible);
+    // A widget never shown nor hidden reads as hidden, yet shows with its parent: hide it for good.
+    const bool undecided = !widget_->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (widget_->isHidden() == visible || (!visible && undecided)) widget_->setVisible(visible);
 }
 
 std::vector<ElementPtr> ElementView::DesiredChildren() const {

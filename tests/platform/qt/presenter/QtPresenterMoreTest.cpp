@@ -197,6 +197,34 @@ TEST_F(QtPresenterMoreTest, NegativeMarginsPushTheContentOutOfSight) {
     EXPECT_EQ(bottom(bodyLabel), innerWidget->height() - 1);
 }
 
+// A collapsed element in a panel that is shown later (a page the frame shows again) stays hidden:
+// the Stop button must not appear beside Refresh after the settings page.
+TEST_F(QtPresenterMoreTest, ACollapsedElementStaysHiddenWhenItsPanelIsShownLater) {
+    auto root = Make<Grid>();
+    Show(root);
+    auto stack = Make<StackPanel>();
+    stack->Orientation(Orientation::Horizontal);
+    auto shown = Make<Button>();
+    shown->Name("Shown");
+    shown->Content(std::string("Refresh"));
+    auto collapsed = Make<Button>();
+    collapsed->Name("Collapsed");
+    collapsed->Content(std::string("Stop"));
+    collapsed->Visibility(Visibility::Collapsed);
+    stack->AppendChild(shown);
+    stack->AppendChild(collapsed);
+    root->AppendChild(stack);
+    RunUntilIdle();
+    QApplication::processEvents();
+    auto* shownWidget = Named<QWidget>(window_.get(), "Shown");
+    auto* collapsedWidget = Named<QWidget>(window_.get(), "Collapsed");
+    ASSERT_TRUE(shownWidget && collapsedWidget);
+    EXPECT_TRUE(shownWidget->isVisible());
+    EXPECT_FALSE(collapsedWidget->isVisible());
+    collapsed->Visibility(Visibility::Visible);
+    EXPECT_TRUE(collapsedWidget->isVisible());
+}
+
 TEST_F(QtPresenterMoreTest, RequestedThemesGiveLightOrDarkPalettes) {
     auto outer = Make<Grid>();
     outer->Name("Outer");
