@@ -4,10 +4,16 @@
 #include <array>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "platform/core/Async.h"
 #include "platform/core/ThreadPool.h"
+#include "platform/net/HttpClient.h"
+#include "platform/storage/FileIO.h"
+#include "platform/storage/StorageFile.h"
+#include "platform/system/BackgroundDownloader.h"
 #include "platform/system/Launcher.h"
 #include "platform/system/ToastNotification.h"
 #include "platform/ui/MessageDialog.h"
@@ -56,6 +62,29 @@ bool SameProfile(const system::ConnectionProfile* a, const system::ConnectionPro
            a->GetConnectionCost().NetworkCostType() == b->GetConnectionCost().NetworkCostType();
 }
 
+// The whole answer, written over the target at once; nothing is written for a canceled transfer.
+core::IAsyncAction Fetch(system::DownloadTransfer transfer, system::DownloadBackend::Progress progress,
+                         AsyncSource<void> done) {
+    try {
+        net::HttpClient client;
+        auto getting = client.GetAsync(transfer.Uri);
+        const auto response = co_await getting;
+        if (!response->IsSuccessStatusCode())
+            throw core::HResultError(net::HResultFromHttpStatus(response->StatusCode()),
+                                     "the server answered " + std::to_string(static_cast<int>(response->StatusCode())));
+        auto reading = response->Content().ReadAsBufferAsync();
+        auto bytes = co_await reading;
+        if (done.IsCancelRequested()) co_return;
+        const auto size = static_cast<std::uint64_t>(bytes.size());
+        auto writing = storage::FileIO::WriteBufferAsync(storage::StorageFile(transfer.Target), std::move(bytes));
+        co_await writing;
+        if (progress) progress(size, size);
+        done.SetResult();
+    } catch (...) {
+        done.SetFailure(std::current_exception());
+    }
+}
+
 template <class Operation>
 void CancelQuietly(const Operation& operation) noexcept {
     try {
@@ -69,6 +98,8 @@ void CancelQuietly(const Operation& operation) noexcept {
 
 struct HeadlessSystem::Services final : system::LauncherBackend,
                                         system::ToastBackend,
+                                        system::GeolocatorBackend,
+                                        system::DownloadBackend,
                                         system::NetworkBackend,
                                         system::PowerBackend,
                                         system::UISettingsBackend,
@@ -87,6 +118,8 @@ struct HeadlessSystem::Services final : system::LauncherBackend,
     std::vector<std::filesystem::path> launchedFiles;
     std::vector<AsyncSource<bool>> heldLaunches;
     std::vector<ShownToast> toasts;
+    std::vector<system::ToastNotification> shownToasts;  // beside toasts, for their activation
+    system::GeolocationAccessStatus geolocation = system::GeolocationAccessStatus::Allowed;
     std::shared_ptr<const system::ConnectionProfile> profile = std::make_shared<const system::ConnectionProfile>(
         system::NetworkConnectivityLevel::InternetAccess, system::NetworkCostType::Unrestricted);
     system::EnergySaverStatus energySaver = system::EnergySaverStatus::Off;
@@ -121,6 +154,24 @@ struct HeadlessSystem::Services final : system::LauncherBackend,
                          toast.Tag(), toast.Group()};
         std::lock_guard lock(mutex);
         toasts.push_back(std::move(shown));
+        shownToasts.push_back(toast);
+    }
+
+    IAsyncOperation<system::GeolocationAccessStatus> RequestAccess() override {
+        AsyncSource<system::GeolocationAccessStatus> answer;
+        system::GeolocationAccessStatus status;
+        {
+            std::lock_guard lock(mutex);
+            status = geolocation;
+        }
+        core::ThreadPool::RunAsync([answer, status] { answer.SetResult(status); });
+        return answer.Operation();
+    }
+
+    core::IAsyncAction Transfer(system::DownloadTransfer transfer, Progress progress) override {
+        AsyncSource<void> done;
+        (void)Fetch(std::move(transfer), std::move(progress), done);
+        return done.Operation();
     }
 
     std::shared_ptr<const system::ConnectionProfile> GetInternetConnectionProfile() override {
@@ -188,6 +239,8 @@ std::shared_ptr<HeadlessSystem> HeadlessSystem::Install() {
     const auto& services = installed->services_;
     system::InstallLauncherBackend(services);
     system::InstallToastBackend(services);
+    system::InstallGeolocatorBackend(services);
+    system::InstallDownloadBackend(services);
     system::InstallNetworkBackend(services);
     system::InstallPowerBackend(services);
     system::InstallUISettingsBackend(services);
@@ -198,6 +251,8 @@ std::shared_ptr<HeadlessSystem> HeadlessSystem::Install() {
 HeadlessSystem::~HeadlessSystem() {
     system::UninstallLauncherBackend(services_);
     system::UninstallToastBackend(services_);
+    system::UninstallGeolocatorBackend(services_);
+    system::UninstallDownloadBackend(services_);
     system::UninstallNetworkBackend(services_);
     system::UninstallPowerBackend(services_);
     system::UninstallUISettingsBackend(services_);
@@ -245,6 +300,20 @@ std::size_t HeadlessSystem::AnswerHeldLaunches(LaunchAnswer answer) {
 std::vector<ShownToast> HeadlessSystem::ShownToasts() const {
     std::lock_guard lock(services_->mutex);
     return services_->toasts;
+}
+
+void HeadlessSystem::ActivateToast(std::size_t index) {
+    std::optional<system::ToastNotification> toast;
+    {
+        std::lock_guard lock(services_->mutex);
+        toast = services_->shownToasts.at(index);
+    }
+    core::ThreadPool::RunAsync([toast = std::move(*toast)] { toast.Activated().RaiseGuarded("ToastNotification.Activated"); });
+}
+
+void HeadlessSystem::SetGeolocationAccess(system::GeolocationAccessStatus status) {
+    std::lock_guard lock(services_->mutex);
+    services_->geolocation = status;
 }
 
 void HeadlessSystem::SetInternetConnectionProfile(std::shared_ptr<const system::ConnectionProfile> profile) {

@@ -1,7 +1,7 @@
 #pragma once
 // The system services of the headless backend: a simulated Linux desktop that a test can
 // change, and a record of what the program asked of the system, with the test answering for
-// the user.
+// the user. Downloads are real HTTP transfers.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -11,6 +11,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Color.h"
+#include "platform/system/Geolocator.h"
 #include "platform/system/NetworkInformation.h"
 #include "platform/system/PowerManager.h"
 #include "platform/system/ToastView.h"
@@ -62,6 +63,14 @@ public:
     std::size_t AnswerHeldLaunches(LaunchAnswer answer);
 
     std::vector<ShownToast> ShownToasts() const;
+    // The user clicks the toast shown at `index` (of ShownToasts): its Activated is raised from a
+    // pool thread. Throws std::out_of_range for an index with no toast.
+    void ActivateToast(std::size_t index);
+
+    // What the location service answers (Allowed until set).
+    void SetGeolocationAccess(system::GeolocationAccessStatus status);
+    // Downloads really fetch their address over HTTP (the platform's client) and write the
+    // answer whole; an unsuccessful status fails them.
 
     // The setters raise the matching change event from a pool thread when the value changes.
     // A null profile: no connection reaches the internet.

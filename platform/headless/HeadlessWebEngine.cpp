@@ -8,6 +8,7 @@
 #include "platform/storage/StorageFile.h"
 #include "platform/web/PageAccess.h"
 #include "platform/web/UrlMonikerSession.h"
+#include "platform/web/WebNotification.h"
 
 namespace platform::headless {
 
@@ -25,9 +26,18 @@ struct HeadlessWebEngine::Network {
     };
     std::vector<Rule> rules;
     std::uint32_t nextPermissionId = 1;
+    // Origins whose pages may show notifications.
+    std::set<std::string> notifying;
 };
 
 namespace {
+
+// "scheme://host[:port]/", the part of an address that permissions are given to.
+std::string OriginOf(const Uri& uri) {
+    std::string origin = uri.SchemeName() + "://" + uri.Host();
+    if (uri.Port() >= 0) origin += ":" + std::to_string(uri.Port());
+    return origin + "/";
+}
 
 std::string WithoutFragment(const Uri& uri) {
     std::string text = uri.AbsoluteUri();
@@ -485,9 +495,32 @@ std::shared_ptr<web::WebViewPermissionRequest> HeadlessWebEngine::RaisePermissio
     }
     const auto* engine = EngineOf(view);
     auto page = engine ? engine->PageUri() : std::nullopt;
-    auto request = std::make_shared<web::WebViewPermissionRequest>(type, page ? *page : Uri("about:blank"), id);
+    web::WebViewPermissionRequest::Answered answered;
+    if (type == web::WebViewPermissionType::WebNotifications && page)
+        answered = [weak = std::weak_ptr<Network>(network_), origin = OriginOf(*page)](web::WebViewPermissionState state) {
+            const auto network = weak.lock();
+            if (!network || state != web::WebViewPermissionState::Allow) return;
+            std::lock_guard lock(network->mutex);
+            network->notifying.insert(origin);
+        };
+    auto request = std::make_shared<web::WebViewPermissionRequest>(type, page ? *page : Uri("about:blank"), id,
+                                                                   std::move(answered));
     view.ReportPermissionRequested(request);
     return request;
+}
+
+bool HeadlessWebEngine::ShowWebNotification(WebView& view, std::string title, std::string body, std::string tag) {
+    const auto* engine = EngineOf(view);
+    const auto page = engine ? engine->PageUri() : std::nullopt;
+    if (!page) return false;
+    const std::string origin = OriginOf(*page);
+    {
+        std::lock_guard lock(network_->mutex);
+        if (!network_->notifying.contains(origin)) return false;
+    }
+    web::ShowWebNotification(std::static_pointer_cast<WebView>(view.shared_from_this()),
+                             {Uri(origin), std::move(title), std::move(body), std::move(tag)});
+    return true;
 }
 
 core::IAsyncOperation<bool> HeadlessWebEngine::RaiseLongRunningScriptDetected(WebView& view, core::TimeSpan executionTime) {
@@ -496,9 +529,12 @@ core::IAsyncOperation<bool> HeadlessWebEngine::RaiseLongRunningScriptDetected(We
     return source.Operation();
 }
 
-void HeadlessWebEngine::RaiseUnviewableContentIdentified(WebView& view, const Uri& uri, std::string mediaType) {
+void HeadlessWebEngine::RaiseUnviewableContentIdentified(WebView& view, const Uri& uri, std::string mediaType,
+                                                         std::string suggestedFileName, std::shared_ptr<void> hold) {
     const auto* engine = EngineOf(view);
-    view.ReportUnviewableContentIdentified({uri, engine ? engine->PageUri() : std::nullopt, std::move(mediaType)});
+    view.ReportUnviewableContentIdentified(
+        {uri, engine ? engine->PageUri() : std::nullopt, std::move(mediaType), std::move(suggestedFileName)},
+        std::move(hold));
 }
 
 void HeadlessWebEngine::SetContainsFullScreenElement(WebView& view, bool value) { view.ReportContainsFullScreenElement(value); }

@@ -92,7 +92,13 @@ public:
                                                                             web::WebViewPermissionType type);
     core::IAsyncOperation<bool> RaiseLongRunningScriptDetected(web::WebView& view,
                                                                core::TimeSpan executionTime);  // -> Stop
-    void RaiseUnviewableContentIdentified(web::WebView& view, const core::Uri& uri, std::string mediaType);
+    // `hold` stands for what an engine keeps of the content (web::WebView's report).
+    void RaiseUnviewableContentIdentified(web::WebView& view, const core::Uri& uri, std::string mediaType,
+                                          std::string suggestedFileName = {}, std::shared_ptr<void> hold = {});
+    // The page makes a web notification (`new Notification(title, {body})`): shown as the engine
+    // shows them only when its origin was allowed to (a notification request of a page of that
+    // origin was allowed); false when it was not shown.
+    bool ShowWebNotification(web::WebView& view, std::string title, std::string body, std::string tag = {});
     void SetContainsFullScreenElement(web::WebView& view, bool value);
     // A frame of the current page finished navigating (the main page never raises this).
     void RaiseFrameNavigationCompleted(web::WebView& view, const core::Uri& uri, bool success = true,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/core/Clock.h"
+#include "platform/core/Event.h"
 #include "platform/system/XmlDocument.h"
 
 namespace platform::system {
@@ -27,11 +28,17 @@ public:
     const std::optional<std::string>& Group() const noexcept { return group_; }
     void Group(std::optional<std::string> value) { group_ = std::move(value); }
 
+    // Raised when the user clicks the toast or one of its buttons, from a thread of the system's
+    // and besides the activation of the program that the click brings. Copies of a toast are the
+    // same toast: they share these handlers.
+    core::Event<>& Activated() const noexcept { return *activated_; }
+
 private:
     XmlDocument content_;
     std::optional<core::DateTime> expirationTime_;
     std::optional<std::string> tag_;
     std::optional<std::string> group_;
+    std::shared_ptr<core::Event<>> activated_ = std::make_shared<core::Event<>>();
 };
 
 class ToastBackend {

@@ -11,6 +11,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/PackageIdentity.h"
+#include "platform/system/BackgroundDownloader.h"
 
 namespace platform::web {
 
@@ -292,8 +293,10 @@ void WebView::ReportNewWindowRequested(std::optional<core::Uri> uri, std::option
     });
 }
 
-void WebView::ReportUnviewableContentIdentified(WebViewUnviewableContentIdentifiedEventArgs args) {
-    Post([args = std::move(args)](WebView& view) mutable {
+void WebView::ReportUnviewableContentIdentified(WebViewUnviewableContentIdentifiedEventArgs args,
+                                                std::shared_ptr<void> hold) {
+    Post([args = std::move(args), hold = std::move(hold)](WebView& view) mutable {
+        const system::TransferHoldScope held(std::move(hold));
         view.UnviewableContentIdentified.RaiseGuarded("WebView.UnviewableContentIdentified", view, args);
     });
 }

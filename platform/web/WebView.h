@@ -93,7 +93,10 @@ public:
     void ReportNavigationCompleted(WebViewNavigationCompletedEventArgs args, std::function<void()> then = {});
     void ReportNewWindowRequested(std::optional<core::Uri> uri, std::optional<core::Uri> referrer,
                                   std::function<void(bool handled)> then);
-    void ReportUnviewableContentIdentified(WebViewUnviewableContentIdentifiedEventArgs args);
+    // `hold` is what the engine keeps of the content meanwhile: the handlers' downloaders keep it
+    // (system::TransferHoldScope) so that a download of the address can adopt it.
+    void ReportUnviewableContentIdentified(WebViewUnviewableContentIdentifiedEventArgs args,
+                                           std::shared_ptr<void> hold = {});
     void ReportPermissionRequested(std::shared_ptr<WebViewPermissionRequest> request);
     void ReportLongRunningScriptDetected(core::TimeSpan executionTime, std::function<void(bool stop)> then);
     void ReportContainsFullScreenElement(bool value);

@@ -107,6 +107,9 @@ struct WebViewUnviewableContentIdentifiedEventArgs {
     std::optional<core::Uri> Uri;
     std::optional<core::Uri> Referrer;
     std::string MediaType;
+    // The name the engine would give the content as a file (from the answer's headers), as the
+    // server sent it; empty when the engine gives none.
+    std::string SuggestedFileName;
 };
 
 struct WebViewLongRunningScriptDetectedEventArgs {

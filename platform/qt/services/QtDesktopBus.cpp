@@ -1,5 +1,6 @@
-// The services the desktop offers over D-Bus: the power profile (system bus) and notifications
-// (session bus). Without a bus, or without the service on it, each does nothing.
+// The services the desktop offers over D-Bus: the power profile and the location service (system
+// bus) and notifications (session bus). Without a bus, or without the service on it, each does
+// nothing.
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -23,6 +24,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/qt/services/QtServiceBackends.h"
 #include "platform/qt/services/QtServicesInternal.h"
+#include "platform/system/Geolocator.h"
 #include "platform/system/Launcher.h"
 #include "platform/system/PowerManager.h"
 #include "platform/system/ToastNotification.h"
@@ -46,6 +48,11 @@ constexpr int BusTimeoutMs = 500;
 const QString PowerService = QStringLiteral("net.hadess.PowerProfiles");
 const QString PowerPath = QStringLiteral("/net/hadess/PowerProfiles");
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// The location service the engine itself asks for positions; starting it may take a moment.
+const QString LocationService = QStringLiteral("org.freedesktop.GeoClue2");
+const QString LocationManagerPath = QStringLiteral("/org/freedesktop/GeoClue2/Manager");
+constexpr int LocationTimeoutMs = 3000;
 
 const QString NotificationsService = QStringLiteral("org.freedesktop.Notifications");
 const QString NotificationsPath = QStringLiteral("/org/freedesktop/Notifications");
@@ -116,6 +123,33 @@ private:
     system::EnergySaverStatus status_ = system::EnergySaverStatus::Disabled;
 };
 
+// The program may have the position when the location service answers on the system bus (the
+// bus starts it when it is installed); without it the system cannot say.
+class QtGeolocation final : public system::GeolocatorBackend {
+public:
+    core::IAsyncOperation<system::GeolocationAccessStatus> RequestAccess() override {
+        core::AsyncSource<system::GeolocationAccessStatus> answer;
+        detail::PostToGui([answer] {
+            auto bus = QDBusConnection::systemBus();
+            if (!bus.isConnected()) {
+                detail::NoteMissingBus("system");
+                answer.SetResult(system::GeolocationAccessStatus::Unspecified);
+                return;
+            }
+            auto call = QDBusMessage::createMethodCall(LocationService, LocationManagerPath,
+                                                       QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+            auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, LocationTimeoutMs), qApp);
+            QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [answer](QDBusPendingCallWatcher* done) {
+                const QDBusPendingReply<> reply = *done;
+                done->deleteLater();
+                answer.SetResult(reply.isError() ? system::GeolocationAccessStatus::Unspecified
+                                                 : system::GeolocationAccessStatus::Allowed);
+            });
+        });
+        return answer.Operation();
+    }
+};
+
 // Toasts as desktop notifications; a click on one (or on its button) is the toast's activation.
 class QtToasts final : public QObject, public system::ToastBackend {
     Q_OBJECT
@@ -152,8 +186,9 @@ public:
         if (toast.ExpirationTime() && *toast.ExpirationTime() <= core::UtcNow()) return;
         std::string key;
         if (toast.Tag()) key = *toast.Tag() + '\x1f' + toast.Group().value_or("");
-        detail::PostToGui([this, guard = QPointer<QtToasts>(this), view = std::move(view), key = std::move(key)]() mutable {
-            if (guard) Notify(std::move(view), std::move(key));
+        detail::PostToGui([this, guard = QPointer<QtToasts>(this), shown = Shown{std::move(view), toast},
+                           key = std::move(key)]() mutable {
+            if (guard) Notify(std::move(shown), std::move(key));
         });
     }
 
@@ -161,9 +196,11 @@ private Q_SLOTS:
     void ActionInvoked(uint id, const QString& action) {
         const auto shown = shown_.find(id);
         if (shown == shown_.end()) return;
-        const auto view = shown->second;
+        const auto view = shown->second.view;
+        const auto toast = shown->second.toast;
         if (action == QStringLiteral("default")) {
             Activate(view.Launch.value_or(""));
+            RaiseActivated(toast);
             return;
         }
         bool ok = false;
@@ -173,6 +210,7 @@ private Q_SLOTS:
         switch (button.ActivationType) {
         case system::ToastActivationType::Foreground:
             Activate(button.Arguments);
+            RaiseActivated(toast);
             break;
         case system::ToastActivationType::Background:
             // The program has no background task to receive it.
@@ -196,6 +234,15 @@ private Q_SLOTS:
     }
 
 private:
+    struct Shown {
+        system::ToastView view;
+        system::ToastNotification toast;
+    };
+
+    static void RaiseActivated(const system::ToastNotification& toast) {
+        (void)core::ThreadPool::RunAsync([toast] { toast.Activated().RaiseGuarded("ToastNotification.Activated"); });
+    }
+
     static void Activate(std::string arguments) {
         try {
             (void)app::Application::Activate(std::make_shared<app::ToastNotificationActivatedEventArgs>(std::move(arguments)));
@@ -213,7 +260,8 @@ private:
         return capabilitiesKnown_ && capabilities_.contains(QStringLiteral("body-markup")) ? value.toHtmlEscaped() : value;
     }
 
-    void Notify(system::ToastView view, std::string key) {
+    void Notify(Shown shown, std::string key) {
+        const auto& view = shown.view;
         QStringList body;
         for (std::size_t line = 1; line < view.Texts.size(); ++line) body << Escaped(view.Texts[line]);
         QStringList actions;
@@ -235,14 +283,14 @@ private:
              << body.join(QLatin1Char('\n')) << actions << hints << timeout;
         auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, BusTimeoutMs), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                [this, view = std::move(view), key = std::move(key)](QDBusPendingCallWatcher* finished) {
+                [this, shown = std::move(shown), key = std::move(key)](QDBusPendingCallWatcher* finished) {
                     QDBusPendingReply<uint> reply = *finished;
                     finished->deleteLater();
                     if (reply.isError()) {
                         core::EventLog::Warning("the notification was not shown: " + reply.error().message().toStdString());
                         return;
                     }
-                    shown_[reply.value()] = view;
+                    shown_.insert_or_assign(reply.value(), shown);
                     if (!key.empty()) byTag_[key] = reply.value();
                 });
     }
@@ -251,7 +299,7 @@ private:
     bool capabilitiesKnown_ = false;
     QStringList capabilities_;
     // GUI thread only.
-    std::map<uint, system::ToastView> shown_;
+    std::map<uint, Shown> shown_;
     std::map<std::string, uint> byTag_;
 };
 
@@ -259,6 +307,12 @@ std::function<void()> InstallQtPower() {
     auto backend = std::make_shared<QtPower>();
     system::InstallPowerBackend(backend);
     return [backend] { system::UninstallPowerBackend(backend); };
+}
+
+std::function<void()> InstallQtGeolocation() {
+    auto backend = std::make_shared<QtGeolocation>();
+    system::InstallGeolocatorBackend(backend);
+    return [backend] { system::UninstallGeolocatorBackend(backend); };
 }
 
 std::function<void()> InstallQtToasts() {

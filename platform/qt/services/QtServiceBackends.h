@@ -41,6 +41,7 @@ std::function<void()> InstallQtClipboard();
 std::function<void()> InstallQtUISettings();
 std::function<void()> InstallQtNetwork();
 std::function<void()> InstallQtPower();
+std::function<void()> InstallQtGeolocation();
 std::function<void()> InstallQtToasts();
 std::function<void()> InstallQtDialogs();
 // The share UI: a small dialog that copies the shared link or text, or mails them.

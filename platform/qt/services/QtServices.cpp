@@ -42,6 +42,7 @@ void InstallQtServices() {
         uninstallers.push_back(InstallQtUISettings());
         uninstallers.push_back(InstallQtNetwork());
         uninstallers.push_back(InstallQtPower());
+        uninstallers.push_back(InstallQtGeolocation());
         uninstallers.push_back(InstallQtToasts());
         uninstallers.push_back(InstallQtDialogs());
         uninstallers.push_back(InstallQtShare());

@@ -15,8 +15,10 @@
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNotification>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineQuotaRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -39,11 +41,13 @@
 #include "platform/app/Package.h"
 #include "platform/core/Errors.h"
 #include "platform/qt/printing/QtPrinting.h"
+#include "platform/qt/web/QtDownloads.h"
 #include "platform/qt/web/QtWebBridge.h"
 #include "platform/qt/web/WebViewWidget.h"
 #include "platform/storage/StorageFile.h"
 #include "platform/web/PageAccess.h"
 #include "platform/web/UrlMonikerSession.h"
+#include "platform/web/WebNotification.h"
 #include "platform/web/WebView.h"
 
 namespace platform::qt {
@@ -306,6 +310,8 @@ public:
         });
         QObject::connect(page_, &QWebEnginePage::featurePermissionRequested, page_,
                          [this](const QUrl& origin, QWebEnginePage::Feature feature) { Permission(origin, feature); });
+        QObject::connect(page_, &QWebEnginePage::quotaRequested, page_,
+                         [this](QWebEngineQuotaRequest request) { Quota(std::move(request)); });
     }
 
     ~QtPageEngine() override { ReleasePage(); }
@@ -804,11 +810,38 @@ private:
         view_.ReportPermissionRequested(request);
     }
 
-public:
-    void Download(QWebEngineDownloadRequest* download) {
-        view_.ReportUnviewableContentIdentified({FromQtUrl(download->url()), shown_, S(download->mimeType())});
-        download->cancel();
+    // Storage beyond the engine's quota is the unlimited-storage permission.
+    void Quota(QWebEngineQuotaRequest request) {
+        const auto uri = FromQtUrl(request.origin());
+        auto answer = std::make_shared<QWebEngineQuotaRequest>(std::move(request));
+        view_.ReportPermissionRequested(std::make_shared<web::WebViewPermissionRequest>(
+            web::WebViewPermissionType::UnlimitedIndexedDBQuota, uri ? *uri : Uri("about:blank"),
+            State().nextPermissionId++, [answer](web::WebViewPermissionState state) {
+                QMetaObject::invokeMethod(qApp, [answer, state] {
+                    if (state == web::WebViewPermissionState::Allow) answer->accept();
+                    else answer->reject();
+                }, Qt::QueuedConnection);
+            }));
     }
+
+public:
+    // Content the engine downloads instead of showing: reported with what the engine holds of it.
+    void Download(QWebEngineDownloadRequest* download, const Uri& uri, std::shared_ptr<void> hold) {
+        view_.ReportUnviewableContentIdentified({uri, shown_, S(download->mimeType()), S(download->suggestedFileName())},
+                                                std::move(hold));
+    }
+
+    // The page's origin, when it shows one.
+    bool Shows(const QUrl& origin) const {
+        return page_ && page_->url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                              QUrl::RemoveUserInfo) ==
+                            origin.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                            QUrl::RemoveUserInfo);
+    }
+    std::shared_ptr<WebView> View() const {
+        return std::static_pointer_cast<WebView>(view_.shared_from_this());
+    }
+    QWebEnginePage* PageOf() const { return page_; }
 
 private:
     WebView& view_;
@@ -894,10 +927,37 @@ void InstallQtWebEngine() {
         if (channel.open(QIODevice::ReadOnly)) state.channelScript = QString::fromUtf8(channel.readAll());
         QObject::connect(state.profile, &QWebEngineProfile::downloadRequested, state.profile,
                          [](QWebEngineDownloadRequest* download) {
+                             const auto uri = FromQtUrl(download->url());
+                             if (!uri) return download->cancel();
+                             // Held for a download of the program's; one nobody reports goes again.
+                             auto hold = detail::HoldDownload(download, *uri);
                              const auto found = State().engines.find(download->page());
-                             if (found != State().engines.end()) found->second->Download(download);
-                             else download->cancel();
+                             if (hold && found != State().engines.end()) found->second->Download(download, *uri, std::move(hold));
                          });
+        detail::InstallQtDownloads([]() -> QWebEnginePage* {
+            const auto& engines = State().engines;
+            return engines.empty() ? nullptr : engines.begin()->second->PageOf();
+        });
+        // Only origins the user allowed reach this (the engine asks first).
+        state.profile->setNotificationPresenter([](std::unique_ptr<QWebEngineNotification> shown) {
+            std::shared_ptr<QWebEngineNotification> notification(shown.release(),
+                                                                 [](QWebEngineNotification* gone) { gone->deleteLater(); });
+            const auto origin = FromQtUrl(notification->origin());
+            if (!origin) return;
+            std::shared_ptr<WebView> view;
+            for (const auto& [page, engine] : State().engines)
+                if (engine->Shows(notification->origin())) {
+                    view = engine->View();
+                    break;
+                }
+            web::ShowWebNotification(view, {*origin, S(notification->title()), S(notification->message()),
+                                            S(notification->tag())},
+                                     [notification] {
+                                         QMetaObject::invokeMethod(qApp, [notification] { notification->click(); },
+                                                                   Qt::QueuedConnection);
+                                     });
+            notification->show();
+        });
         web::UrlMonikerSession::SetDefaultUserAgent(S(state.profile->httpUserAgent()));
         std::string agent;
         if (web::UrlMkGetSessionOption(web::URLMON_OPTION_USERAGENT, agent) == core::S_Ok)
