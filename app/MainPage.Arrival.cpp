@@ -11,6 +11,7 @@
 #include "Tessaline/helpers/ApiResources.h"
 #include "app/MainPage.h"
 #include "app/Settings.h"
+#include "app/ToastArguments.h"
 #include "platform/app/ActivatedEventArgs.h"
 #include "platform/core/ApiInformation.h"
 #include "platform/core/Dispatcher.h"
@@ -174,7 +175,7 @@ core::IAsyncAction HandleProtocol(std::weak_ptr<MainPage> weak, std::shared_ptr<
 core::IAsyncAction HandleToast(std::weak_ptr<MainPage> weak, std::string argument) {
     const std::string action = ApiResources::GetQueryVariable(argument, "action");
     if (action == "selecttab") {
-        const std::string title = core::ReplaceAll(ApiResources::GetQueryVariable(argument, "tab"), "_", " ");
+        const std::string title = toastarguments::DecodeTabTitle(ApiResources::GetQueryVariable(argument, "tab"));
         std::shared_ptr<WebViewPivotItem> match;
         if (const auto page = weak.lock())
             for (const auto& tab : page->PivotMain->Tabs())

@@ -53,10 +53,10 @@ std::shared_ptr<Element> Shared(Element& element) {
 
 // A handler of the page's that does nothing once the page has gone: the web views are the
 // page's own, so they must not keep it alive.
-template <class... Args>
-auto Weakly(const std::weak_ptr<MainPage>& page, void (MainPage::*handler)(Args...)) {
+template <class Result, class... Args>
+auto Weakly(const std::weak_ptr<MainPage>& page, Result (MainPage::*handler)(Args...)) {
     return [page, handler](Args... args) {
-        if (const auto self = page.lock()) ((*self).*handler)(std::forward<Args>(args)...);
+        if (const auto self = page.lock()) (void)((*self).*handler)(std::forward<Args>(args)...);
     };
 }
 
@@ -114,6 +114,8 @@ void MainPage::AddTab() {
     view.NavigationCompleted += Weakly(self, &MainPage::currentWebView_NavigationCompleted);
     view.NewWindowRequested += Weakly(self, &MainPage::currentWebView_NewWindowRequested);
     view.ContainsFullScreenElementChanged += Weakly(self, &MainPage::currentWebView_ContainsFullScreenElementChanged);
+    view.PermissionRequested += Weakly(self, &MainPage::currentWebView_PermissionRequested);
+    view.LongRunningScriptDetected += Weakly(self, &MainPage::currentWebView_LongRunningScriptDetected);
     view.UnviewableContentIdentified += Weakly(self, &MainPage::currentWebView_UnviewableContentIdentified);
 
     // Once per window: every message and request of the window's bridge object is handled once.

@@ -368,6 +368,12 @@ public:
     // The zoom text and the zoom buttons for a tab's zoom text (a tab switch, a zoom step).
     void ShowZoom(const std::string& zoom);
 
+    // Permission requests and long-running scripts of the tabs' pages.
+    platform::core::FireAndForget currentWebView_PermissionRequested(platform::web::WebView& sender,
+                                                                     platform::web::WebViewPermissionRequestedEventArgs& e);
+    void currentWebView_LongRunningScriptDetected(platform::web::WebView& sender,
+                                                  platform::web::WebViewLongRunningScriptDetectedEventArgs& e);
+
     // Page context-menu requests through "HandlerUI". Raised on a pool thread; the menu opens
     // later on the window's UI thread.
     platform::core::FireAndForget MurrelHandlerUI_ContextMenuOpening(std::int32_t x, std::int32_t y);
