@@ -251,9 +251,6 @@ void MainPage::currentWebView_NewWindowRequested(web::WebView&, web::WebViewNewW
     if (e.Uri) Navigate(e.Uri->AbsoluteUri(), true);
 }
 
-void MainPage::currentWebView_UnviewableContentIdentified(web::WebView&,
-                                                          web::WebViewUnviewableContentIdentifiedEventArgs&) {}
-
 FireAndForget MainPage::NetworkInformation_NetworkStatusChanged() {
     auto dispatcher = Dispatcher();
     if (!dispatcher || dispatcher->IsShutDown()) co_return;
