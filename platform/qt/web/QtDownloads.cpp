@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -85,11 +86,22 @@ QString FileOf(const QWebEngineDownloadRequest& download) {
     return QDir(download.downloadDirectory()).filePath(download.downloadFileName());
 }
 
+// The engine may still make a canceled download's file a moment after the cancel (while the
+// file is being set up): its files are removed again for a while.
+constexpr int RemovalRetries = 10;
+constexpr int RemovalRetryMs = 500;
+
+void RemoveFilesForAWhile(const QString& name, int retries) {
+    RemoveFiles(name);
+    if (retries <= 0) return;
+    QTimer::singleShot(RemovalRetryMs, qApp, [name, retries] { RemoveFilesForAWhile(name, retries - 1); });
+}
+
 // Let go of by everyone: a download still running is canceled, and its files go.
 void Release(Held* held) {
     OnGui([held] {
         if (auto* download = held->download.data(); download && !download->isFinished()) download->cancel();
-        RemoveFiles(held->name);
+        RemoveFilesForAWhile(held->name, RemovalRetries);
         delete held;
     });
 }

@@ -18,7 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,8 @@
 #include "platform/qt/web/QtWebEngine.h"
 #include "platform/qt/web/WebViewWidget.h"
 #include "platform/storage/ApplicationData.h"
+#include "platform/storage/StorageFile.h"
+#include "platform/system/BackgroundDownloader.h"
 #include "platform/ui/printing/PrintDocument.h"
 #include "platform/ui/printing/PrintManager.h"
 #include "platform/web/WebView.h"
@@ -654,6 +659,109 @@ TEST_F(QtWebEngineTest, DownloadIsReportedAndNeverSaved) {
     // The page stays; the file is neither kept nor run.
     EXPECT_FALSE(PumpUntil([&] { return view_->DocumentTitle() == "file.sh"; }, 1));
     EXPECT_FALSE(std::filesystem::exists("/tmp/brivel-download-ran"));
+}
+
+// The engine's own download of an attachment, held for the program: adopted by a download of
+// the address it keeps the session (the cookie the server checks), and let go of it goes away.
+class QtHeldDownloadTest : public QtWebEngineTest {
+protected:
+    void SetUp() override {
+        // The holding folder is made once per process, below the temporary folder.
+        char pattern[] = "/tmp/qt-held-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        temporary_ = pattern;
+        ::setenv("TMPDIR", pattern, 1);
+        QtWebEngineTest::SetUp();
+        server_.Routes().set_keep_alive_max_count(1);
+        server_.Routes().Get("/login", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("Set-Cookie", "session=s3cret; Path=/");
+            response.set_content("<html><body>in</body></html>", "text/html");
+        });
+        server_.Routes().Get("/files/report.pdf", [](const httplib::Request& request, httplib::Response& response) {
+            if (request.get_header_value("Cookie").find("session=s3cret") == std::string::npos) {
+                response.status = 403;
+                return;
+            }
+            response.set_header("Content-Disposition", "attachment; filename=\"report.pdf\"");
+            response.set_content(Served(), "application/pdf");
+        });
+        server_.Start();
+        ASSERT_TRUE(Load(server_.At("/login")).IsSuccess);
+        view_->UnviewableContentIdentified += [this](WebView&, auto&) {
+            // Made while the engine's hold is current, as the window's handler does.
+            if (adopt_) downloader_.emplace();
+        };
+    }
+    void TearDown() override {
+        QtWebEngineTest::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(temporary_, ignored);
+    }
+    static std::string Served() { return std::string("%PDF-1.4\n") + std::string(5000, 'r'); }
+    // Every file below the temporary folder but the targets.
+    std::vector<std::string> HeldFiles() const {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(temporary_))
+            if (entry.is_regular_file() && entry.path().parent_path() != temporary_ / "target")
+                files.push_back(entry.path().string());
+        return files;
+    }
+
+    std::filesystem::path temporary_;
+    brivel::testing::LoopbackServer server_;
+    bool adopt_ = true;
+    std::optional<platform::system::BackgroundDownloader> downloader_;
+};
+
+TEST_F(QtHeldDownloadTest, TheProgramsDownloadAdoptsTheEnginesInItsSession) {
+    view_->Navigate(server_.At("/files/report.pdf"));
+    ASSERT_TRUE(PumpUntil([&] { return !recorder_.unviewable.empty(); }));
+    EXPECT_EQ(recorder_.unviewable[0].SuggestedFileName, "report.pdf");
+    ASSERT_TRUE(downloader_);
+    // The user takes a moment to choose: the engine's download waits.
+    PumpUntil([] { return false; }, 1);
+    std::filesystem::create_directories(temporary_ / "target");
+    const auto target = temporary_ / "target" / "report.pdf";
+    std::ofstream(target).close();
+    const auto operation = downloader_->CreateDownload(*recorder_.unviewable[0].Uri, platform::storage::StorageFile(target));
+    std::uint64_t reported = 0;
+    auto started = operation->StartAsync([&](platform::system::DownloadOperation& e) { reported = e.Progress().BytesReceived; });
+    ASSERT_TRUE(PumpUntil([&] { return started.Status() != platform::core::AsyncStatus::Started; }));
+    ASSERT_EQ(started.Status(), platform::core::AsyncStatus::Completed);
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Served());
+    EXPECT_EQ(reported, Served().size());
+    downloader_.reset();
+    EXPECT_TRUE(PumpUntil([&] { return HeldFiles().empty(); }, 5));
+}
+
+TEST_F(QtHeldDownloadTest, AHeldDownloadNobodyAdoptsIsCanceledAndRemoved) {
+    view_->Navigate(server_.At("/files/report.pdf"));
+    ASSERT_TRUE(PumpUntil([&] { return !recorder_.unviewable.empty(); }));
+    ASSERT_TRUE(downloader_);
+    downloader_.reset();
+    // The engine may make the file a moment after the cancel; it goes all the same.
+    PumpUntil([] { return false; }, 2);
+    EXPECT_TRUE(PumpUntil([&] { return HeldFiles().empty(); }, 5));
+}
+
+TEST_F(QtHeldDownloadTest, AnAddressNothingHoldsIsDownloadedByTheEngineAndAFailureLeavesTheTargetAlone) {
+    adopt_ = false;
+    platform::system::BackgroundDownloader downloader;
+    std::filesystem::create_directories(temporary_ / "target");
+    for (const auto& [path, succeeds] : {std::pair{"/files/report.pdf", true}, std::pair{"/files/none.pdf", false}}) {
+        SCOPED_TRACE(path);
+        const auto target = temporary_ / "target" / (std::string(path).substr(7));
+        std::ofstream(target).close();
+        const auto operation = downloader.CreateDownload(server_.At(path), platform::storage::StorageFile(target));
+        auto started = operation->StartAsync();
+        ASSERT_TRUE(PumpUntil([&] { return started.Status() != platform::core::AsyncStatus::Started; }));
+        EXPECT_EQ(started.Status(), succeeds ? platform::core::AsyncStatus::Completed : platform::core::AsyncStatus::Error);
+        std::ifstream in(target, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), succeeds ? Served() : "");
+    }
+    EXPECT_TRUE(PumpUntil([&] { return HeldFiles().empty(); }, 5));
+    EXPECT_TRUE(recorder_.unviewable.empty());
 }
 
 TEST_F(QtWebEngineTest, ThePrintedPageIsTheWebViewAndCancelPrintsNothing) {
