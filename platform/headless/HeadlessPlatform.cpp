@@ -29,6 +29,7 @@ FeatureTable HeadlessPlatform::DesktopFeatures() {
     FeatureTable table;
     table.contracts.emplace(std::string(UniversalApiContract), 7);
     table.methods.emplace("Windows.ApplicationModel.Core.CoreApplication.EnablePrelaunch");
+    table.properties.emplace("Windows.UI.Xaml.Controls.ContentDialog.CloseButtonText");
     return table;
 }
 

@@ -37,7 +37,7 @@ public:
     std::size_t PendingTimers() const;
 
     // What a current Linux desktop reports: the universal API contract up to version 7, the
-    // prelaunch opt-in, no phone-only types. Installed with the platform; tests change it with
+    // prelaunch opt-in, content dialogs' own close button, no phone-only types. Installed with the platform; tests change it with
     // ApiInformation.
     static core::FeatureTable DesktopFeatures();
     // As the system does when the process's memory use rises (raised from a pool thread).

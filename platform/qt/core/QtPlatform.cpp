@@ -112,6 +112,8 @@ core::FeatureTable DesktopFeatures() {
     table.types.emplace("Windows.UI.Xaml.Input.KeyboardAccelerator");
     // Windows have title bars: the window's caption row follows the one the window system shows.
     table.types.emplace("Windows.UI.ViewManagement.ApplicationView");
+    // Content dialogs have a close button of their own.
+    table.properties.emplace("Windows.UI.Xaml.Controls.ContentDialog.CloseButtonText");
     return table;
 }
 
