@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/Errors.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/ThreadPool.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/system/BackgroundDownloader.h"
@@ -40,6 +41,7 @@ struct Held {
     QPointer<QWebEngineDownloadRequest> download;
     core::Uri uri;
     QString name;  // its unique name in the holding folder
+    quint32 downloadId = 0;  // the engine's, the same when it resumes the download
     bool adopted = false;
 };
 
@@ -51,6 +53,8 @@ struct State {
     std::vector<std::weak_ptr<Held>> held;
     // Transfers that asked the engine for a download of their own, oldest first.
     std::vector<std::shared_ptr<Job>> waiting;
+    // Transfers that follow a download of the engine's, until they end.
+    std::vector<std::weak_ptr<Job>> running;
 };
 
 State& Shared() {
@@ -106,10 +110,15 @@ void Release(Held* held) {
     });
 }
 
-std::shared_ptr<Held> MakeHeld(QWebEngineDownloadRequest* download, const core::Uri& uri) {
-    auto held = std::shared_ptr<Held>(new Held{download, uri, QUuid::createUuid().toString(QUuid::Id128)}, Release);
+void Place(QWebEngineDownloadRequest* download, const Held& held) {
     download->setDownloadDirectory(Folder()->path());
-    download->setDownloadFileName(held->name);
+    download->setDownloadFileName(held.name);
+}
+
+std::shared_ptr<Held> MakeHeld(QWebEngineDownloadRequest* download, const core::Uri& uri) {
+    auto held = std::shared_ptr<Held>(new Held{download, uri, QUuid::createUuid().toString(QUuid::Id128), download->id()},
+                                      Release);
+    Place(download, *held);
     return held;
 }
 
@@ -147,8 +156,25 @@ struct Job : std::enable_shared_from_this<Job> {
     void Adopt(std::shared_ptr<Held> download) {
         held = std::move(download);
         held->adopted = true;
+        Shared().running.push_back(weak_from_this());
+        Watch();
+        if (auto* request = held->download.data(); request && request->isPaused()) request->resume();
+        Follow();
+    }
+
+    // The engine asks again for a download it resumes (one interrupted, for instance while it was
+    // held): it goes on into the same holding file.
+    void Resumed(QWebEngineDownloadRequest* download) {
+        held->download = download;
+        Watch();
+        Follow();
+    }
+
+    void Watch() {
+        for (const auto& connection : connections) QObject::disconnect(connection);
+        connections.clear();
         auto* request = held->download.data();
-        if (!request) return Fail("the engine's download is gone");
+        if (!request) return;
         const std::weak_ptr<Job> weak = weak_from_this();
         const auto changed = [weak] {
             if (const auto job = weak.lock()) job->Follow();
@@ -156,8 +182,6 @@ struct Job : std::enable_shared_from_this<Job> {
         connections.push_back(QObject::connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, request, changed));
         connections.push_back(QObject::connect(request, &QWebEngineDownloadRequest::totalBytesChanged, request, changed));
         connections.push_back(QObject::connect(request, &QWebEngineDownloadRequest::stateChanged, request, changed));
-        if (request->isPaused()) request->resume();
-        Follow();
     }
 
     void Follow() {
@@ -211,6 +235,10 @@ struct Job : std::enable_shared_from_this<Job> {
         ended = true;
         for (const auto& connection : connections) QObject::disconnect(connection);
         connections.clear();
+        std::erase_if(Shared().running, [this](const std::weak_ptr<Job>& job) {
+            const auto alive = job.lock();
+            return !alive || alive.get() == this;
+        });
     }
 
     void Start() {
@@ -255,6 +283,23 @@ std::shared_ptr<void> HoldDownload(QWebEngineDownloadRequest* download, const co
         download->cancel();
         return {};
     }
+    // A download the engine resumes keeps its place: its job's, or its hold's.
+    for (const auto& weak : state.running)
+        if (const auto job = weak.lock(); job && job->held && job->held->download.data() != download &&
+                                          job->held->downloadId == download->id()) {
+            Place(download, *job->held);
+            download->accept();
+            job->Resumed(download);
+            return {};
+        }
+    for (const auto& weak : state.held)
+        if (const auto held = weak.lock(); held && held->downloadId == download->id()) {
+            Place(download, *held);
+            held->download = download;
+            download->accept();
+            download->pause();
+            return {};
+        }
     auto held = MakeHeld(download, uri);
     download->accept();
     const auto waiting = std::find_if(state.waiting.begin(), state.waiting.end(),
