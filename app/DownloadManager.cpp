@@ -13,7 +13,6 @@
 #include "platform/core/ApiInformation.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
-#include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/storage/DownloadsFolder.h"
@@ -267,7 +266,7 @@ FireAndForget DownloadManager::Download(storage::StorageFile file) {
         co_await transfer;
         completed = true;
     } catch (...) {
-        core::EventLog::Warning("the download of " + _uri.AbsoluteUri() + " failed: " + core::DescribeFailure(std::current_exception()));
+        // The downloader's failure toast tells the user.
     }
 
     if (!completed) {

@@ -1,6 +1,7 @@
 #pragma once
 // The loopback server the end-to-end tests browse: a few small pages, and a record of every
 // request that reached it.
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -43,8 +44,9 @@ inline constexpr std::string_view TellsWhenDrawn =
 
 class RecordingServer {
 public:
-    // `pages`: more pages to serve, by path.
-    explicit RecordingServer(const std::map<std::string, std::string>& pages = {}) {
+    // `pages`: more pages to serve, by path; `routes`: handlers of the test's own.
+    explicit RecordingServer(const std::map<std::string, std::string>& pages = {},
+                             const std::function<void(httplib::Server&)>& more = {}) {
         auto& routes = server_.Routes();
         routes.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
             RecordedRequest recorded{request.method, request.path, {}};
@@ -112,6 +114,7 @@ public:
              " this.value = this.value.slice(0, -1); TaskHandler.sendData('ready'); }"
              " else TaskHandler.sendData('typed ' + this.value);\"></body></html>");
         for (const auto& [path, html] : pages) Page(routes, path, html);
+        if (more) more(routes);
         server_.Start();
     }
 
