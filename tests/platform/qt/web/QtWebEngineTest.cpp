@@ -661,6 +661,51 @@ TEST_F(QtWebEngineTest, DownloadIsReportedAndNeverSaved) {
     EXPECT_FALSE(std::filesystem::exists("/tmp/brivel-download-ran"));
 }
 
+TEST_F(QtWebEngineTest, PagesRequestsAreAskedOfTheViewAndItsAnswersReachThePage) {
+    using platform::web::WebViewPermissionType;
+    brivel::testing::LoopbackServer server;
+    server.Routes().set_keep_alive_max_count(1);
+    server.Routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><head><title>Asking</title></head><body></body></html>", "text/html");
+    });
+    server.Start();
+    ASSERT_TRUE(Load(server.At("/page")).IsSuccess);
+    std::vector<std::pair<WebViewPermissionType, std::string>> asked;
+    bool allow = true;
+    view_->PermissionRequested += [&](WebView&, platform::web::WebViewPermissionRequestedEventArgs& e) {
+        asked.emplace_back(e.PermissionRequest->PermissionType(), e.PermissionRequest->Uri().AbsoluteUri());
+        if (allow) e.PermissionRequest->Allow();
+        else e.PermissionRequest->Deny();
+    };
+    // Storage beyond the engine's quota, refused and then granted.
+    const std::string quota =
+        "navigator.webkitPersistentStorage.requestQuota(1048576, function (granted) { document.title = 'quota ' + granted; },"
+        " function () { document.title = 'quota error'; }); ''";
+    for (const bool granted : {false, true}) {
+        allow = granted;
+        asked.clear();
+        bool failed = true;
+        Eval(quota, failed);
+        ASSERT_FALSE(failed);
+        ASSERT_TRUE(PumpUntil([&] { return view_->DocumentTitle().starts_with("quota"); }, 10));
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].first, WebViewPermissionType::UnlimitedIndexedDBQuota);
+        EXPECT_EQ(asked[0].second, server.At("/").AbsoluteUri());
+        EXPECT_EQ(view_->DocumentTitle() == "quota 0", !granted) << view_->DocumentTitle();
+        Eval("document.title = 'again'; ''", failed);
+        ASSERT_TRUE(PumpUntil([&] { return view_->DocumentTitle() == "again"; }, 10));
+    }
+    // Notifications.
+    asked.clear();
+    allow = true;
+    bool failed = true;
+    Eval("Notification.requestPermission().then(function (answer) { document.title = 'notify ' + answer; }); ''", failed);
+    ASSERT_TRUE(PumpUntil([&] { return view_->DocumentTitle().starts_with("notify"); }, 10));
+    EXPECT_EQ(view_->DocumentTitle(), "notify granted");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, WebViewPermissionType::WebNotifications);
+}
+
 // The engine's own download of an attachment, held for the program: adopted by a download of
 // the address it keeps the session (the cookie the server checks), and let go of it goes away.
 class QtHeldDownloadTest : public QtWebEngineTest {
