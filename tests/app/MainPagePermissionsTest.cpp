@@ -249,6 +249,30 @@ TEST_F(PermissionsTest, TheToastSelectsTheTabThatAskedWhateverItsTitleHolds) {
     }
 }
 
+TEST_F(PermissionsTest, AnAllowedPagesNotificationsAreToastsWhoseClickSelectsItsTab) {
+    const auto asking = Show(Example);
+    Settings().Insert("WebNotificationPermission", "3");
+    EXPECT_EQ(Ask(WebViewPermissionType::WebNotifications)->State(), WebViewPermissionState::Deny);
+    EXPECT_FALSE(WebEngine().ShowWebNotification(*asking->WebView(), "Refused", "never shown"));
+    Settings().Insert("WebNotificationPermission", "2");
+    EXPECT_EQ(Ask(WebViewPermissionType::WebNotifications)->State(), WebViewPermissionState::Allow);
+
+    NewTab();
+    const auto other = Show("https://other.example/", "Other");
+    // Another site was never allowed.
+    EXPECT_FALSE(WebEngine().ShowWebNotification(*other->WebView(), "Other", "not allowed"));
+    const auto before = System().ShownToasts().size();
+    EXPECT_TRUE(WebEngine().ShowWebNotification(*asking->WebView(), "Trail news", "The bridge is open"));
+    RunUntilIdle();
+    const auto toasts = System().ShownToasts();
+    ASSERT_EQ(toasts.size(), before + 1);
+    EXPECT_EQ(toasts.back().View.Texts, (std::vector<std::string>{"Trail news", "The bridge is open"}));
+    EXPECT_EQ(Selected(), other);
+    System().ActivateToast(toasts.size() - 1);
+    RunUntilIdle();
+    EXPECT_EQ(Selected(), asking);
+}
+
 TEST_F(PermissionsTest, LongRunningScriptsStopFromSevenSeconds) {
     Show(Example);
     for (const auto& [time, stopped] : {std::pair{6999ms, false}, std::pair{7000ms, true}, std::pair{8000ms, true},
