@@ -193,47 +193,41 @@ FireAndForget DownloadManager::SaveAsHyperlinkButton_Click(ui::ButtonBase&, ui::
     Download(*file);
 }
 
-core::IAsyncAction DownloadManager::OpenPath() {
-    const auto self = shared_from_this();
-    std::optional<storage::StorageFile> file;
-    try {
-        const auto temporary = storage::ApplicationData::Current().TemporaryFolder();
-        auto finding = temporary.TryGetItemAsync(std::string(LocalDownloadsName));
-        const auto item = co_await finding;
-        if (const auto* folder = dynamic_cast<const storage::StorageFolder*>(item.get())) {
-            localDownloads = *folder;
-        } else {
-            auto making = temporary.CreateFolderAsync(std::string(LocalDownloadsName),
-                                                      storage::CreationCollisionOption::OpenIfExists);
-            localDownloads = co_await making;
-        }
-        auto creating = localDownloads->CreateFileAsync(FileName, storage::CreationCollisionOption::GenerateUniqueName);
-        file = co_await creating;
-    } catch (...) {
-        core::ReportUnhandledFailure("DownloadManager open", std::current_exception());
-    }
-    if (!file) {
-        ShowFailure(FileName);
-        co_return;
-    }
-    DlAction = DownloadAction::Open;
-    Download(*file);
-}
+core::IAsyncAction DownloadManager::OpenPath() { return DownloadInto(LocalDownloadsFileAsync(), DownloadAction::Open); }
 
 core::IAsyncAction DownloadManager::SavePath() {
+    return DownloadInto(storage::DownloadsFolder::CreateFileAsync(FileName, storage::CreationCollisionOption::GenerateUniqueName),
+                        DownloadAction::Save);
+}
+
+core::IAsyncOperation<storage::StorageFile> DownloadManager::LocalDownloadsFileAsync() {
+    const auto self = shared_from_this();
+    const auto temporary = storage::ApplicationData::Current().TemporaryFolder();
+    auto finding = temporary.TryGetItemAsync(std::string(LocalDownloadsName));
+    const auto item = co_await finding;
+    if (const auto* folder = dynamic_cast<const storage::StorageFolder*>(item.get())) {
+        localDownloads = *folder;
+    } else {
+        auto making = temporary.CreateFolderAsync(std::string(LocalDownloadsName), storage::CreationCollisionOption::OpenIfExists);
+        localDownloads = co_await making;
+    }
+    auto creating = localDownloads->CreateFileAsync(FileName, storage::CreationCollisionOption::GenerateUniqueName);
+    co_return co_await creating;
+}
+
+core::IAsyncAction DownloadManager::DownloadInto(core::IAsyncOperation<storage::StorageFile> making, DownloadAction action) {
     const auto self = shared_from_this();
     std::optional<storage::StorageFile> file;
     try {
-        auto creating = storage::DownloadsFolder::CreateFileAsync(FileName, storage::CreationCollisionOption::GenerateUniqueName);
-        file = co_await creating;
+        file = co_await making;
     } catch (...) {
-        core::ReportUnhandledFailure("DownloadManager save", std::current_exception());
+        // No file to download into (the disk full, the folder not writable): the failure toast says so.
     }
     if (!file) {
         ShowFailure(FileName);
         co_return;
     }
-    DlAction = DownloadAction::Save;
+    DlAction = action;
     Download(*file);
 }
 

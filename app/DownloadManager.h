@@ -82,6 +82,11 @@ private:
     platform::core::IAsyncAction OpenPath();
     // The save path: a new file in the user's downloads folder.
     platform::core::IAsyncAction SavePath();
+    // A new file in the temporary "Downloads" folder, which is made when missing.
+    platform::core::IAsyncOperation<platform::storage::StorageFile> LocalDownloadsFileAsync();
+    // The transfer into the file `making` makes, for `action`; the failure toast when there is none.
+    platform::core::IAsyncAction DownloadInto(platform::core::IAsyncOperation<platform::storage::StorageFile> making,
+                                              DownloadAction action);
     // The failure toast for a file that could not even be made.
     void ShowFailure(const std::string& name) const;
 

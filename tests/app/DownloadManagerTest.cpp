@@ -316,6 +316,20 @@ TEST_F(DownloadTest, OpenKeepsOneTemporaryFolderAndOpensEachWholeFileOnce) {
     EXPECT_TRUE(FileNames(SavedFolder()).empty());
 }
 
+TEST_F(DownloadTest, AFileThatCannotBeMadeShowsTheFailureAndFetchesNothing) {
+    // Something else holds the temporary folder's name.
+    fs::create_directories(OpenFolder().parent_path());
+    std::ofstream(OpenFolder()) << "not a folder";
+    Unviewable(server.At("/files/report.pdf"));
+    Dialogs().PressPrimary();
+    RunUntilIdle();
+    const auto toasts = System().ShownToasts();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].View.Texts, (std::vector<std::string>{"Download failed \"report.pdf\"", "Download failed!"}));
+    EXPECT_EQ(ReadAll(OpenFolder()), "not a folder");
+    EXPECT_TRUE(System().LaunchedFiles().empty());
+}
+
 TEST_F(DownloadTest, TheOpenFileLinkAndSaveAsCloseTheDialogAndDownload) {
     SetDevice(false, false);
     Unviewable(server.At("/files/report.pdf"));

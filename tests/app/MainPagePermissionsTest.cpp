@@ -38,17 +38,6 @@ protected:
         Settle();
         if (page->PivotMain->Items().Size() == 0) NewTab();
     }
-    void Settle() {
-        RunUntilIdle();
-        AdvanceTime(200ms);
-        RunUntilIdle();
-    }
-    std::shared_ptr<WebViewPivotItem> Selected() const { return page->PivotMain->SelectedWebViewItem(); }
-    std::shared_ptr<WebViewPivotItem> NewTab() {
-        page->AddTab();
-        Settle();
-        return Selected();
-    }
     // The selected tab shows `address` (added as a page of that title).
     std::shared_ptr<WebViewPivotItem> Show(const std::string& address, const std::string& title = "Example") {
         WebEngine().AddPage(address, {.title = title, .body = "<p>page</p>"});
