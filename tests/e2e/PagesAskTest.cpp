@@ -238,13 +238,13 @@ TEST_F(PagesAskTest, SaveKeepsTheSessionsAttachmentAndFailuresLeaveNoFile) {
                                 [&](const Json& line) { return line.value("uri", "") == server.At("/login"); }, 30s));
 
     // The engine's own request carries the session's cookie; Save keeps it in the downloads folder.
+    // Each address as a link opened from elsewhere (a later start of the program hands it to the
+    // window, a tab of its own): the dialogs' ends leave the keyboard where the window puts it.
     std::size_t from = 0;
     const auto browse = [&](const std::string& address) {
         from = browser.Mark();
-        ASSERT_TRUE(browser.Do({{"do", "focus"}, {"name", "AddressAutoSuggestBox"}}));
-        ASSERT_TRUE(browser.Do({{"do", "key"}, {"key", "A"}, {"modifiers", {"Control"}}}));
-        ASSERT_TRUE(browser.Do({{"do", "type"}, {"text", address}}));
-        ASSERT_TRUE(browser.Do({{"do", "key"}, {"key", "Enter"}}));
+        BrowserProcess later(environment, {address}, ProcessOptions{.logJson = true, .automation = false});
+        EXPECT_EQ(later.WaitForExit(20s), 0) << later.Transcript();
     };
     browse(server.At("/files/report.pdf"));
     ASSERT_TRUE(browser.WaitFor("dialog-shown", Titled("What to do with \"report.pdf\"?"), 15s, from));
