@@ -52,17 +52,27 @@ public:
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return started_; }) && registered_;
     }
+    struct Shown {
+        std::string summary;
+        std::string body;
+        uint id = 0;
+    };
     // The first notification with this summary, waited for; empty on the deadline.
-    std::optional<std::pair<std::string, std::string>> WaitFor(const std::string& summary,
-                                                               std::chrono::milliseconds timeout) {
+    std::optional<Shown> WaitFor(const std::string& summary, std::chrono::milliseconds timeout) {
         std::unique_lock lock(mutex_);
-        std::optional<std::pair<std::string, std::string>> found;
+        std::optional<Shown> found;
         changed_.wait_for(lock, timeout, [&] {
             for (const auto& shown : shown_)
-                if (shown.first == summary) found = shown;
+                if (shown.summary == summary) found = shown;
             return found.has_value();
         });
         return found;
+    }
+    // The user clicks the notification.
+    void Click(uint id) {
+        auto signal = QDBusMessage::createSignal(NotificationsPath, NotificationsService, QStringLiteral("ActionInvoked"));
+        signal << id << QStringLiteral("default");
+        QDBusConnection(ConnectionName).send(signal);
     }
 
 private:
@@ -76,12 +86,14 @@ private:
                 connection.send(message.createReply(QStringList{QStringLiteral("actions"), QStringLiteral("body")}));
             } else if (member == QStringLiteral("Notify") && message.arguments().size() >= 5) {
                 const auto arguments = message.arguments();
+                uint id = 0;
                 {
                     std::lock_guard lock(server_.mutex_);
-                    server_.shown_.emplace_back(arguments[3].toString().toStdString(), arguments[4].toString().toStdString());
+                    id = static_cast<uint>(server_.shown_.size() + 1);
+                    server_.shown_.push_back({arguments[3].toString().toStdString(), arguments[4].toString().toStdString(), id});
                 }
                 server_.changed_.notify_all();
-                connection.send(message.createReply(static_cast<uint>(server_.shown_.size())));
+                connection.send(message.createReply(id));
             } else if (member == QStringLiteral("GetServerInformation")) {
                 connection.send(message.createReply(
                     QVariantList{QStringLiteral("recorder"), QStringLiteral("test"), QStringLiteral("1"), QStringLiteral("1.2")}));
@@ -99,7 +111,7 @@ private:
         bool registered = false;
         {
             Recorder recorder(*this);
-            auto bus = QDBusConnection::connectToBus(address_, QStringLiteral("notification-recorder"));
+            auto bus = QDBusConnection::connectToBus(address_, ConnectionName);
             registered = bus.isConnected() && bus.registerVirtualObject(NotificationsPath, &recorder) &&
                          bus.registerService(NotificationsService);
             {
@@ -111,15 +123,16 @@ private:
             if (registered) exec();
             bus.unregisterObject(NotificationsPath);
         }
-        QDBusConnection::disconnectFromBus(QStringLiteral("notification-recorder"));
+        QDBusConnection::disconnectFromBus(ConnectionName);
     }
 
+    static inline const QString ConnectionName = QStringLiteral("notification-recorder");
     QString address_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool started_ = false;
     bool registered_ = false;
-    std::vector<std::pair<std::string, std::string>> shown_;
+    std::vector<Shown> shown_;
 };
 
 // Polled, for what the program does without a line in its log.
@@ -217,18 +230,36 @@ protected:
 
 TEST_F(PagesAskTest, AnAllowedPagesNotificationReachesTheDesktopsNotificationServer) {
     StartSessionBus();
-    RecordingServer server(std::map<std::string, std::string>{{"/notify", "<!DOCTYPE html><html><head><title>Notifying Page</title></head><body><script>"
-                                        "Notification.requestPermission().then(function (answer) {"
-                                        "  if (answer === 'granted') new Notification('Trail news', {body: 'The bridge is open'});"
-                                        "});</script></body></html>"}});
+    // The page notifies a moment after it was allowed, while another tab is in front.
+    RecordingServer server(std::map<std::string, std::string>{
+        {"/notify", "<!DOCTYPE html><html><head><title>Notifying Page</title></head><body><script>"
+                    "Notification.requestPermission().then(function (answer) {"
+                    "  if (answer !== 'granted') return;"
+                    "  setTimeout(function () { new Notification('Trail news', {body: 'The bridge is open'}); }, 2000);"
+                    "});</script></body></html>"}});
     BrowserProcess browser(environment, {server.At("/notify")});
     const auto asked = browser.WaitFor("dialog-shown", Titled("Permissions"), 30s);
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->value("content", ""), "\"127.0.0.1\" wants to send notification. Do you want to allow?");
     ASSERT_TRUE(browser.Do({{"do", "click"}, {"name", "PrimaryButton"}}));
-    const auto shown = notifications_->WaitFor("Trail news", 15s);
+    ASSERT_TRUE(browser.Do({{"do", "click"}, {"name", "AddTabButton"}}));
+    ASSERT_TRUE(browser.WaitFor("tab-added", [](const Json& line) { return line.value("count", 0) == 2; }, 15s));
+    const auto shown = notifications_->WaitFor("Trail news", 30s);
     ASSERT_TRUE(shown) << browser.Transcript();
-    EXPECT_EQ(shown->second, "The bridge is open");
+    EXPECT_EQ(shown->body, "The bridge is open");
+    const auto before = browser.Do({{"do", "state"}});
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->value("current", -1), 1);
+
+    // A click on it brings its page's tab to the front.
+    notifications_->Click(shown->id);
+    bool front = false;
+    for (int i = 0; i < 100 && !front; ++i) {
+        const auto state = browser.Do({{"do", "state"}});
+        front = state && state->value("current", -1) == 0;
+        if (!front) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(front) << browser.Transcript();
 }
 
 TEST_F(PagesAskTest, SaveKeepsTheSessionsAttachmentAndFailuresLeaveNoFile) {
