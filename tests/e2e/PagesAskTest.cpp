@@ -251,13 +251,15 @@ TEST_F(PagesAskTest, AnAllowedPagesNotificationReachesTheDesktopsNotificationSer
     ASSERT_TRUE(before);
     EXPECT_EQ(before->value("current", -1), 1);
 
-    // A click on it brings its page's tab to the front.
-    notifications_->Click(shown->id);
+    // A click on it brings its page's tab to the front. The program learns the notification's
+    // number from the server's answer, a moment after the server has it: a click before that
+    // does nothing, and the person clicks again.
     bool front = false;
-    for (int i = 0; i < 100 && !front; ++i) {
+    for (int i = 0; i < 40 && !front; ++i) {
+        notifications_->Click(shown->id);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
         const auto state = browser.Do({{"do", "state"}});
         front = state && state->value("current", -1) == 0;
-        if (!front) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_TRUE(front) << browser.Transcript();
 }
