@@ -4,6 +4,8 @@
 #include "platform/storage/StorageFile.h"
 #include "tests/platform/storage/StorageTest.h"
 
+#include <ostream>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -144,6 +146,9 @@ struct RefusedCase {
     const char* address;
     HResult code;
 };
+
+// Printed by its address: the raw bytes would include the struct's padding, which differs per run.
+void PrintTo(const RefusedCase& refused, std::ostream* out) { *out << refused.address; }
 
 class RefusedUriTest : public ApplicationUriTest, public ::testing::WithParamInterface<RefusedCase> {};
 
