@@ -1,5 +1,6 @@
 #include "app/BookmarkStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
 #include "platform/core/EventLog.h"
+#include "platform/core/Text.h"
 #include "platform/core/ThreadPool.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/storage/FileIO.h"
@@ -118,11 +120,132 @@ std::string Describe(const std::exception_ptr& failure) {
 
 bool SameTexts(const Bookmark& a, const Bookmark& b) { return a.SiteURL == b.SiteURL && a.Title == b.Title; }
 
+// One text as a JSON string, exactly as the JSON library writes it: the text as it is, with
+// '"', '\\' and control characters escaped. Written straight into the output, since a list of
+// thousands is written on every change; only a text that is not valid UTF-8 goes through the
+// library, which writes each invalid sequence as U+FFFD.
+void AppendText(std::string& out, const std::optional<std::string>& value) {
+    if (!value) {
+        out += "null";
+        return;
+    }
+    if (!platform::core::IsValidUtf8(*value)) {
+        out += nlohmann::json(*value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
+    }
+    static constexpr char Hex[] = "0123456789abcdef";
+    const std::string& text = *value;
+    out += '"';
+    std::size_t plain = 0;  // where the run of text written as it is began
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
+        out += '\\';
+        switch (c) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '\b': out += 'b'; break;
+            case '\f': out += 'f'; break;
+            case '\n': out += 'n'; break;
+            case '\r': out += 'r'; break;
+            case '\t': out += 't'; break;
+            default:
+                out += "u00";
+                out += Hex[byte >> 4];
+                out += Hex[byte & 0xF];
+        }
+    }
+    out.append(text, plain);
+    out += '"';
+}
+
+// Sized for the usual entry, so that a list is written into one allocation.
+std::size_t EntrySize(const Bookmark& entry) {
+    return 28 + (entry.SiteURL ? entry.SiteURL->size() : 4) + (entry.Title ? entry.Title->size() : 4);
+}
+
+// Appends the entries to the text of an array without its closing bracket.
+void AppendEntries(std::string& out, BookmarkList::const_iterator begin, BookmarkList::const_iterator end) {
+    for (auto entry = begin; entry != end; ++entry) {
+        if (!*entry) continue;
+        if (out.size() > 1) out += ',';
+        out += "{\"SiteURL\":";
+        AppendText(out, (*entry)->SiteURL);
+        out += ",\"Title\":";
+        AppendText(out, (*entry)->Title);
+        out += '}';
+    }
+}
+
+// The last text of the file that this process read or wrote, and its list. A change finds the
+// file as it left it almost always: then the text needs no parsing, and entries added at the
+// end of a text of its own writing are only appended to it. Entries are never changed once
+// made, so sharing them with the lists handed out is safe.
+struct KnownText {
+    std::mutex mutex;
+    std::string text;
+    BookmarkList list;
+    bool written = false;  // the text is what Serialize(list) writes
+};
+
+KnownText& Known() {
+    static auto* known = new KnownText();  // outlives every job still on the pool at exit
+    return *known;
+}
+
+void Remember(std::string text, BookmarkList list, bool written) {
+    auto& known = Known();
+    std::lock_guard lock(known.mutex);
+    known.text = std::move(text);
+    known.list = std::move(list);
+    known.written = written;
+}
+
+// What a file's text holds, parsed only when it is not the text last seen.
+std::optional<BookmarkList> ParseFile(std::string_view text) {
+    {
+        auto& known = Known();
+        std::lock_guard lock(known.mutex);
+        if (text == known.text && !known.text.empty()) return known.list;
+    }
+    auto list = BookmarkStore::Parse(text);
+    if (list) Remember(std::string(text), *list, false);
+    return list;
+}
+
+// The text to write for `list`: only the new entries serialised when it extends the text last
+// written by this process.
+std::string TextToWrite(const BookmarkList& list) {
+    auto& known = Known();
+    std::unique_lock lock(known.mutex);
+    const std::size_t kept = known.list.size();
+    if (known.written && list.size() >= kept && std::equal(known.list.begin(), known.list.end(), list.begin())) {
+        std::string text;
+        std::size_t size = known.text.size();
+        for (auto entry = list.begin() + static_cast<std::ptrdiff_t>(kept); entry != list.end(); ++entry)
+            if (*entry) size += EntrySize(**entry);
+        text.reserve(size);
+        text.append(known.text, 0, known.text.size() - 1);
+        lock.unlock();
+        AppendEntries(text, list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+        text += ']';
+        return text;
+    }
+    lock.unlock();
+    return BookmarkStore::Serialize(list);
+}
+
+
 IAsyncAction WriteList(StorageFolder folder, const BookmarkList& list) {
     // Opened, not created: a missing file here means someone removed it under us.
     const StorageFile file(folder.FileSystemPath() / kFileName);
-    auto write = FileIO::WriteTextAsync(file, BookmarkStore::Serialize(list));
+    std::string text = TextToWrite(list);
+    auto write = FileIO::WriteTextAsync(file, text);
     co_await write;
+    Remember(std::move(text), list, true);
 }
 
 IAsyncAction CreateEmpty(StorageFolder folder) {
@@ -192,7 +315,7 @@ IAsyncOperation<BookmarkList> ReadCurrent(StorageFolder folder) {
             co_await create;
             co_return BookmarkList{};
         }
-        auto list = BookmarkStore::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        auto list = ParseFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         if (list) co_return std::move(*list);
         problem = "not a JSON array of objects";
     }
@@ -364,17 +487,15 @@ IAsyncOperation<BookmarkList> BookmarkStore::RemoveEntryAsync(std::size_t index,
 }
 
 std::string BookmarkStore::Serialize(const BookmarkList& list) {
-    using Json = nlohmann::ordered_json;
-    const auto text = [](const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); };
-    Json array = Json::array();
-    for (const auto& entry : list) {
-        if (!entry) continue;
-        Json object = Json::object();
-        object["SiteURL"] = text(entry->SiteURL);
-        object["Title"] = text(entry->Title);
-        array.push_back(std::move(object));
-    }
-    return array.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::size_t size = 2;
+    for (const auto& entry : list)
+        if (entry) size += EntrySize(*entry);
+    std::string out;
+    out.reserve(size);
+    out += '[';
+    AppendEntries(out, list.begin(), list.end());
+    out += ']';
+    return out;
 }
 
 std::optional<BookmarkList> BookmarkStore::Parse(std::string_view text) {

@@ -1,5 +1,6 @@
 // Adding one bookmark to a list of 10,000: the whole turn (read, parse, change, serialise,
-// durable atomic write) against its parts and against the bare synced write of the same text.
+// durable atomic write), once on a file another process wrote and once on one this process
+// left, against its parts and against the bare synced write of the same text.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -62,6 +63,28 @@ void BM_Bookmarks_AddTo10000(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_Bookmarks_AddTo10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The usual add: the file holds what this process last read or wrote (the window's load, its
+// last change), so the whole turn is the same as above less the parsing and most of the writing.
+void BM_Bookmarks_AddTo10000AsLeft(benchmark::State& state) {
+    const auto folder = TempFolder();
+    WriteText(folder / "favorites.json", brivel::BookmarkStore::Serialize(MakeList()));
+    const brivel::BookmarkStore store{platform::storage::StorageFolder(folder)};
+    (void)Wait(store.LoadAsync());
+    const brivel::Bookmark added{"New page", "https://new.example.com/"};
+    for (auto _ : state) {
+        const auto list = Wait(store.AddAsync(added));
+        state.PauseTiming();
+        const auto back = Wait(store.RemoveEntryAsync(list.size() - 1, added));  // back to 10,000
+        state.ResumeTiming();
+        if (list.size() != kEntries + 1 || back.size() != kEntries) {
+            state.SkipWithError("the bookmark was not added");
+            break;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_Bookmarks_AddTo10000AsLeft)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_Serialize10000(benchmark::State& state) {
     const auto list = MakeList();

@@ -42,10 +42,13 @@ void RequireFile(const fs::path& file) {
     if (S_ISDIR(info.st_mode)) detail::ThrowErrno(EISDIR, "cannot write", file);
 }
 
-IAsyncAction WriteAsync(const StorageFile& file, std::vector<std::uint8_t> bytes) {
+// `bytes` is a std::string or a byte vector, moved in: a large text is not copied on its way.
+template <class Bytes>
+IAsyncAction WriteAsync(const StorageFile& file, Bytes bytes) {
     return detail::RunOnPool<void>([path = file.FileSystemPath(), bytes = std::move(bytes)] {
         RequireFile(path);
-        detail::WriteFileAtomically(path, bytes, 0644);
+        detail::WriteFileAtomically(
+            path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0644);
     });
 }
 
@@ -57,7 +60,7 @@ IAsyncOperation<std::string> FileIO::ReadTextAsync(const StorageFile& file) {
 }
 
 IAsyncAction FileIO::WriteTextAsync(const StorageFile& file, std::string text) {
-    return WriteAsync(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+    return WriteAsync(file, std::move(text));
 }
 
 IAsyncOperation<std::vector<std::uint8_t>> FileIO::ReadBufferAsync(const StorageFile& file) {

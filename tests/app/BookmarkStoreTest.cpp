@@ -133,12 +133,17 @@ TEST(BookmarkFormat, SerializeWritesTheExactText) {
            "b"}},
          "[{\"SiteURL\":\"u\",\"Title\":\"a\xEF\xBF\xBD"
          "b\"}]"},
+        // Well-formed only by the letter: each refused byte becomes one U+FFFD.
+        {"invalid UTF-8: surrogate, overlong, cut short",
+         {{"a\xED\xA0\x80z", "a\xC0\xAFz"}, {"\xEF\xBF\xBD", "a\xE6\x97"}},
+         "[{\"SiteURL\":\"a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz\",\"Title\":\"a\xEF\xBF\xBD\xEF\xBF\xBDz\"},"
+         "{\"SiteURL\":\"\xEF\xBF\xBD\",\"Title\":\"a\xEF\xBF\xBD\"}]"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BookmarkStore::Serialize(ListOf(c.entries)), c.text) << c.name;
         const auto back = BookmarkStore::Parse(c.text);
         ASSERT_TRUE(back) << c.name;
-        if (std::string(c.name) != "invalid UTF-8 becomes U+FFFD") {
+        if (!std::string(c.name).starts_with("invalid UTF-8")) {
             EXPECT_EQ(TextsOf(*back), c.entries) << c.name;
         }
     }
@@ -252,6 +257,17 @@ TEST_F(BookmarkStoreTest, AddingAndRemovingKeepTheOrder) {
     EXPECT_EQ(TextsOf(Finish(store->RemoveAsync("https://a/"))), (Entries{{"https://c/", std::nullopt}}));
     EXPECT_TRUE(Finish(store->RemoveAsync("https://c/")).empty());
     EXPECT_EQ(ReadBytes(File()), "[]") << "removing the last leaves an empty array";
+}
+
+// A change starts from the file as it is, not from what this process last wrote: an edit of
+// the same size at once after a write is read, and a text of another writer is written anew.
+TEST_F(BookmarkStoreTest, AChangeReadsWhatOthersWroteSinceItsLastOne) {
+    Finish(store->AddAsync({"A", "https://a/"}));
+    WriteBytes(File(), R"([{"SiteURL":"https://b/","Title":"B"}])");
+    EXPECT_EQ(TextsOf(Finish(store->AddAsync({"C", "https://c/"}))), (Entries{{"https://b/", "B"}, {"https://c/", "C"}}));
+    WriteBytes(File(), "[ {\"Title\":\"D\",\"SiteURL\":\"https://d/\",\"Extra\":1} ]");
+    EXPECT_EQ(TextsOf(Finish(store->AddAsync({"E", "https://e/"}))), (Entries{{"https://d/", "D"}, {"https://e/", "E"}}));
+    EXPECT_EQ(ReadBytes(File()), R"([{"SiteURL":"https://d/","Title":"D"},{"SiteURL":"https://e/","Title":"E"}])");
 }
 
 TEST_F(BookmarkStoreTest, TheSameAddressTwice) {
