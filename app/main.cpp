@@ -142,19 +142,16 @@ platform::core::FireAndForget PrintWhenLoaded() {
 }
 
 int RunDesktop(int argc, char** argv, bool automation, bool offscreen) {
+    // A later start only hands over: it makes nothing of Qt, nor starts the web engine.
+    if (const auto handed = platform::qt::HandOverToRunningInstance(argc, argv)) return *handed;
     // The engine draws a window no one sees; the pages load as they would on a display.
     if (offscreen) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     platform::qt::InstallQtPlatform(argc, argv);
     if (automation) platform::qt::InstallQtAutomation();
-    int result = 0;
-    if (const auto handed = platform::qt::HandOverToRunningInstance(argc, argv)) {
-        result = *handed;
-    } else {
-        if (offscreen)
-            (void)platform::ui::CoreApplication::MainView()->Dispatcher()->RunAsync(
-                platform::core::CoreDispatcherPriority::Normal, [] { PrintWhenLoaded(); });
-        result = brivel::Program::Main(argc, argv);
-    }
+    if (offscreen)
+        (void)platform::ui::CoreApplication::MainView()->Dispatcher()->RunAsync(
+            platform::core::CoreDispatcherPriority::Normal, [] { PrintWhenLoaded(); });
+    const int result = brivel::Program::Main(argc, argv);
     platform::qt::ShutdownQtPlatform();
     return result;
 }

@@ -226,9 +226,15 @@ TEST_F(BrowserTest, LaterStartOpensItsAddressInTheRunningWindow) {
     const std::string address = server.At("/second");
     const std::size_t from = browser->Mark();
 
-    BrowserProcess later(environment, {address}, ProcessOptions{.logJson = true, .automation = false});
-    EXPECT_EQ(later.WaitForExit(20s), 0) << later.Transcript();
-    EXPECT_FALSE(later.Find("ready")) << "the later start opened a window of its own";
+    // A platform that Qt cannot load: a start that made anything of Qt (and so its web engine)
+    // would end on it, one that only hands over never notices.
+    environment.Set("QT_QPA_PLATFORM", "no-such-platform");
+    {
+        BrowserProcess later(environment, {address}, ProcessOptions{.logJson = true, .automation = false});
+        EXPECT_EQ(later.WaitForExit(20s), 0) << "the later start made something of Qt\n" << later.Transcript();
+        EXPECT_FALSE(later.Find("ready")) << "the later start opened a window of its own";
+    }
+    environment.Set("QT_QPA_PLATFORM", "offscreen");
 
     const auto added = browser->WaitFor("tab-added", {}, 15s, from);
     ASSERT_TRUE(added);

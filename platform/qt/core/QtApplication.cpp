@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +14,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
@@ -76,6 +80,19 @@ struct QtApplication::Backend final : app::ApplicationBackend {
     std::size_t pendingStarts = 0;
     std::size_t pendingBytes = 0;
     std::unique_ptr<QLocalServer> server;
+    // The socket's name, removed at the end unless another instance has taken it since.
+    struct SocketFile {
+        std::string path;
+        dev_t device = 0;
+        ino_t inode = 0;
+    } socketFile;
+
+    void RemoveSocketFile() const {
+        struct stat info {};
+        if (!socketFile.path.empty() && ::lstat(socketFile.path.c_str(), &info) == 0 &&
+            info.st_dev == socketFile.device && info.st_ino == socketFile.inode)
+            (void)::unlink(socketFile.path.c_str());
+    }
 
     // One start being heard; what it holds counts until its socket goes.
     struct Pending {
@@ -189,7 +206,10 @@ std::shared_ptr<QtApplication> QtApplication::Install(std::vector<std::string> a
 
 QtApplication::~QtApplication() {
     if (auto running = app::Application::Current()) running->NotifyEnded();
-    backend_->server.reset();
+    if (backend_->server) {
+        backend_->server.reset();
+        backend_->RemoveSocketFile();
+    }
     app::UninstallApplicationBackend(backend_);
 }
 
@@ -208,42 +228,100 @@ std::string QtApplication::InstanceSocketPath() {
     return path;
 }
 
+namespace {
+
+// A file descriptor closed at the end of its scope.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+void SetTimeout(int fd, int option, std::chrono::milliseconds timeout) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+    timeval value{};
+    value.tv_sec = static_cast<time_t>(seconds.count());
+    value.tv_usec = static_cast<suseconds_t>(std::chrono::microseconds(timeout - seconds).count());
+    (void)::setsockopt(fd, SOL_SOCKET, option, &value, sizeof value);
+}
+
+}  // namespace
+
+// Plain system calls, without Qt: a later start hands over before it has made anything of Qt
+// or of its web engine. The running instance's QLocalServer is a stream socket at this path.
 QtApplication::HandOver QtApplication::HandToRunningInstance(const std::vector<std::string>& arguments,
                                                              const std::string& socketPath) {
-    if (socketPath.empty()) return {HandOver::Outcome::NoInstance, {}};
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(socketPath));
-    if (!socket.waitForConnected(1000)) return {HandOver::Outcome::NoInstance, {}};
+    sockaddr_un address{};
+    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) return {HandOver::Outcome::NoInstance, {}};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
+    Descriptor socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    if (socket.fd < 0) return {HandOver::Outcome::NoInstance, {}};
+    // A connect waits (as long as this) only while the instance's queue of starts is full.
+    SetTimeout(socket.fd, SO_SNDTIMEO, std::chrono::seconds(1));
+    if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return {HandOver::Outcome::NoInstance, {}};
     const auto sent = app::WithAbsolutePaths(arguments);
     if (auto why = message::WhyNotSendable(sent); !why.empty()) return {HandOver::Outcome::Refused, why};
     const std::string bytes = message::Encode(sent);
-    socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(2000)) return {HandOver::Outcome::Refused, "the running instance took no message"};
+    SetTimeout(socket.fd, SO_SNDTIMEO, std::chrono::seconds(2));
+    for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t n = ::send(socket.fd, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return {HandOver::Outcome::Refused, "the running instance took no message"};
+        written += static_cast<std::size_t>(n);
+    }
     // The running instance answers once it has acted on the whole message, and then closes.
+    SetTimeout(socket.fd, SO_RCVTIMEO, std::chrono::seconds(5));
     std::string reply;
-    while (socket.waitForReadyRead(5000) || socket.bytesAvailable() > 0) {
-        reply += socket.readAll().toStdString();
-        if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0) break;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::recv(socket.fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        reply.append(buffer, static_cast<std::size_t>(n));
+        if (reply.size() > message::MaximumPayload) break;  // no reply of ours is this long
     }
     if (reply == message::AcceptedReply()) return {HandOver::Outcome::Handed, {}};
     if (auto why = message::RefusalOf(reply)) return {HandOver::Outcome::Refused, *why};
     return {HandOver::Outcome::Refused, "the running instance did not answer"};
 }
 
-bool QtApplication::ListenForLaterStarts(const std::string& socketPath) {
-    if (socketPath.empty()) return false;
-    const QString name = QString::fromStdString(socketPath);
-    auto server = std::make_unique<QLocalServer>();
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(name)) {
-        if (server->serverError() != QAbstractSocket::AddressInUseError) return false;
+int QtApplication::ClaimInstanceSocket(const std::string& socketPath) {
+    sockaddr_un address{};
+    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) return -1;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
+    const auto* name = reinterpret_cast<const sockaddr*>(&address);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Descriptor socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+        if (socket.fd < 0) return -1;
+        if (::bind(socket.fd, name, sizeof address) == 0) {
+            // The folder is the user's alone already; the socket is too.
+            (void)::chmod(socketPath.c_str(), 0600);
+            if (::listen(socket.fd, SOMAXCONN) != 0) return -1;
+            return std::exchange(socket.fd, -1);
+        }
+        if (errno != EADDRINUSE || attempt > 0) return -1;
         // Someone answers there: another instance runs. Nobody: a crashed one left its socket.
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        if (probe.waitForConnected(500)) return false;
-        QLocalServer::removeServer(name);
-        if (!server->listen(name)) return false;
+        Descriptor probe{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+        if (probe.fd < 0 || ::connect(probe.fd, name, sizeof address) == 0 || errno != ECONNREFUSED) return -1;
+        struct stat info {};
+        if (::lstat(socketPath.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || ::unlink(socketPath.c_str()) != 0)
+            return -1;
+    }
+    return -1;
+}
+
+bool QtApplication::ListenForLaterStarts(int claimedSocket, const std::string& socketPath) {
+    if (claimedSocket < 0) return false;
+    struct stat info {};
+    if (::lstat(socketPath.c_str(), &info) == 0) backend_->socketFile = {socketPath, info.st_dev, info.st_ino};
+    auto server = std::make_unique<QLocalServer>();
+    if (!server->listen(static_cast<qintptr>(claimedSocket))) {
+        ::close(claimedSocket);
+        return false;
     }
     QObject::connect(server.get(), &QLocalServer::newConnection, server.get(),
                      [raw = server.get(), backend = backend_.get()] {
@@ -251,6 +329,10 @@ bool QtApplication::ListenForLaterStarts(const std::string& socketPath) {
                      });
     backend_->server = std::move(server);
     return true;
+}
+
+bool QtApplication::ListenForLaterStarts(const std::string& socketPath) {
+    return ListenForLaterStarts(ClaimInstanceSocket(socketPath), socketPath);
 }
 
 }  // namespace platform::qt

@@ -108,12 +108,21 @@ public:
         Outcome outcome = Outcome::NoInstance;
         std::string reason;
     };
-    // A later start: hands `arguments` to the running instance (InstanceMessage).
+    // A later start: hands `arguments` to the running instance (InstanceMessage). Needs nothing
+    // of Qt, so that a later start makes none of it.
     static HandOver HandToRunningInstance(const std::vector<std::string>& arguments, const std::string& socketPath);
-    // Listens for later starts; each one's activation reaches Application::Activate, and only
-    // a start whose message was decoded and whose activation is on its way is told it was
-    // taken. At most a few starts are heard at once, holding a few MiB between them. False
-    // when another instance listens already or the socket cannot be made.
+    // Makes the listening socket at `socketPath` (replacing one that a crashed instance left)
+    // before anything of Qt is made, so that later starts find it at once and queue there: its
+    // descriptor, or -1 when another instance listens there or the socket cannot be made.
+    static int ClaimInstanceSocket(const std::string& socketPath);
+    // Listens for later starts on the socket claimed at `socketPath` (and owns the descriptor);
+    // each one's activation reaches Application::Activate, and only a start whose message was
+    // decoded and whose activation is on its way is told it was taken. At most a few starts
+    // are heard at once, holding a few MiB between them. False for no claimed socket. The
+    // socket's name goes at the end.
+    bool ListenForLaterStarts(int claimedSocket, const std::string& socketPath);
+    // Claims the socket, then listens; false when another instance listens already or the
+    // socket cannot be made.
     bool ListenForLaterStarts(const std::string& socketPath);
 
     struct Backend;
@@ -124,9 +133,11 @@ private:
 };
 
 // The program's side of InstallQtPlatform (QtPlatform.h).
-// The later start's part of single instance: hands the command line to the instance that runs.
-// The exit status of this start when an instance runs (0 when it took the command line; 1 when
-// it refused it, after saying why on standard error); none makes the caller the running instance.
+// The later start's part of single instance, called before InstallQtPlatform: hands the command
+// line to the instance that runs, with nothing of Qt or its web engine made. The exit status of
+// this start when an instance runs (0 when it took the command line; 1 when it refused it,
+// after saying why on standard error); none makes the caller the running instance, whose
+// socket InstallQtPlatform then listens on.
 std::optional<int> HandOverToRunningInstance(int argc, char** argv);
 // Ends what InstallQtPlatform made, in order, after the application has ended.
 void ShutdownQtPlatform();

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/app/Package.h"
@@ -74,6 +75,12 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv) {
 }
 
 int signalPipe[2] = {-1, -1};
+
+// The single-instance socket that this start claimed, for InstallQtPlatform to listen on.
+struct ClaimedSocket {
+    int fd = -1;
+    std::string path;
+} claimedSocket;
 
 void OnTerminationSignal(int) {
     const int saved = errno;
@@ -162,32 +169,36 @@ void InstallQtPlatform(int& argc, char** argv) {
     const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
     if ((!shared || !shared->isValid()) && !qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
+    if (claimedSocket.fd >= 0)
+        (void)installed.app->ListenForLaterStarts(std::exchange(claimedSocket.fd, -1), claimedSocket.path);
     InstallQtWebEngine();
     InstallQtServices();
     EndOnTerminationSignals(*installed.views);
 }
 
 std::optional<int> HandOverToRunningInstance(int argc, char** argv) {
-    auto& installed = TheInstalled();
-    if (!installed.app) return std::nullopt;
     const auto path = QtApplication::InstanceSocketPath();
     if (path.empty()) {
         core::EventLog::Warning("no private folder for the single-instance socket: this start runs on its own");
         return std::nullopt;
     }
-    const auto handed = QtApplication::HandToRunningInstance(ArgumentsOf(argc, argv), path);
-    switch (handed.outcome) {
-        case QtApplication::HandOver::Outcome::Handed:
-            return 0;
-        case QtApplication::HandOver::Outcome::Refused:
-            core::EventLog::Warning("the running instance did not take this start: " + handed.reason);
-            return 1;
-        case QtApplication::HandOver::Outcome::NoInstance:
-            break;
+    // Twice: an instance that began listening between the first try and the claim takes it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto handed = QtApplication::HandToRunningInstance(ArgumentsOf(argc, argv), path);
+        switch (handed.outcome) {
+            case QtApplication::HandOver::Outcome::Handed:
+                return 0;
+            case QtApplication::HandOver::Outcome::Refused:
+                core::EventLog::Warning("the running instance did not take this start: " + handed.reason);
+                return 1;
+            case QtApplication::HandOver::Outcome::NoInstance:
+                break;
+        }
+        // Nobody listens: this is the running instance from now on (or, when the socket cannot
+        // be made, one more instance of its own).
+        claimedSocket = {QtApplication::ClaimInstanceSocket(path), path};
+        if (claimedSocket.fd >= 0 || attempt > 0) break;
     }
-    // Nobody listens: this is the running instance from now on (or, when another instance won
-    // the race to listen, one more instance of its own).
-    (void)installed.app->ListenForLaterStarts(path);
     return std::nullopt;
 }
 

@@ -496,6 +496,35 @@ std::string Exchange(const std::string& socketPath, const std::string& bytes) {
     return reply;
 }
 
+// The first start claims the socket before it makes anything of Qt; a later start that comes
+// meanwhile waits there and is heard once the application listens.
+TEST_F(QtApplicationTest, TheInstanceSocketIsClaimedFirstAndGoneAtTheEnd) {
+    const auto socketPath = PrivateRuntimeFolder("claim");
+    {
+        // What a crashed instance leaves: a socket that nobody listens on.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    const int claimed = qt::QtApplication::ClaimInstanceSocket(socketPath);
+    ASSERT_GE(claimed, 0) << "the crashed instance's socket was not replaced";
+    EXPECT_EQ(qt::QtApplication::ClaimInstanceSocket(socketPath), -1) << "claimed while another instance holds it";
+
+    qt::QtApplication::HandOver handed;
+    std::thread early([&] { handed = qt::QtApplication::HandToRunningInstance({"brivel:early"}, socketPath); });
+    {
+        auto application = qt::QtApplication::Install({});
+        ASSERT_TRUE(application->ListenForLaterStarts(claimed, socketPath));
+        const auto made = RunWithLaterStarts([&] { early.join(); });
+        EXPECT_EQ(handed.outcome, qt::QtApplication::HandOver::Outcome::Handed) << handed.reason;
+        ASSERT_EQ(made->activations.size(), 2u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(socketPath)) << "the socket's name outlived the instance";
+}
+
 TEST_F(QtApplicationTest, OnlyAStartThatIsActedOnIsToldItWasTaken) {
     namespace message = app::InstanceMessage;
     using Outcome = qt::QtApplication::HandOver::Outcome;
