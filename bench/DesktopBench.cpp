@@ -24,10 +24,16 @@
 //     programs running and taking turns, and the median of each pair's difference: what
 //     Brivel's navigation handling adds per load. `navigation-started` is written once the
 //     NavigationStarting handlers have run, so a second row measures from the command written.
+//   - later starts: the starts that open the further tabs of the memory runs, each timed from
+//     spawn to exit, with its own peak resident size and the processes of its group still
+//     running once it has ended.
+// Each figure is the median over runs; each ratio the median of the runs' own ratios (Brivel
+// and bare measured moments apart), with their lowest and highest as the ratio's range.
 // Times are taken as the lines arrive on the programs' standard output (--log-json). Exits 0
 // when every figure was taken, 1 otherwise (what failed is on standard error).
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -37,6 +43,7 @@
 #include <atomic>
 #include <chrono>
 #include <cctype>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +77,17 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const auto n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The median of a set of figures and the lowest and highest of them.
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+
+std::optional<Spread> SpreadOf(const std::vector<double>& values) {
+    if (values.empty()) return std::nullopt;
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return Spread{Median(values), *low, *high};
 }
 
 // A page with a style sheet, a script and an image, as an ordinary site would have; never cached,
@@ -369,6 +387,33 @@ TreeMemory TreePss(pid_t root) {
     return total;
 }
 
+// The processes in a process group.
+int GroupSize(pid_t group) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const auto name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); }))
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 1));
+        std::string state;
+        pid_t parent = 0, processGroup = 0;
+        rest >> state >> parent >> processGroup;
+        if (processGroup == group && state != "Z") ++count;
+    }
+    return count;
+}
+
+// A second start while the program runs, handing its address over.
+struct LaterStart {
+    double wallMs = 0;
+    double peakMiB = 0;  // its own peak resident size
+    int leftBehind = 0;  // its processes still running once it had ended
+};
+
 struct Options {
     std::string brivel = BRIVEL_DESKTOP_BENCH_BRIVEL;
     std::string bare = BRIVEL_DESKTOP_BENCH_BARE;
@@ -513,11 +558,51 @@ public:
 
 private:
     // A later start with the page: the running instance opens it in a new tab. The address
-    // differs per tab (the same page): one already open would only be shown again.
+    // differs per tab (the same page): one already open would only be shown again. Its wall
+    // time, its peak memory and what it left running are kept for the table.
     bool HandToRunning(const Sandbox& sandbox, int tab) {
-        Child later(options_.brivel, {page_ + "?tab=" + std::to_string(tab)}, sandbox, (sandbox.Root() / "later-stderr.log").string());
-        const auto status = later.WaitExit(std::chrono::seconds(30));
-        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+        const auto later = RunLater(sandbox, page_ + "?tab=" + std::to_string(tab));
+        if (!later) return false;
+        laterStarts_.push_back(*later);
+        return true;
+    }
+
+    // Spawned and waited for without polling, in a process group of its own: whatever is left
+    // in that group once it has ended was left behind by it (and is ended then).
+    std::optional<LaterStart> RunLater(const Sandbox& sandbox, const std::string& address) {
+        std::vector<std::string> argvText{options_.brivel, address};
+        std::vector<char*> argv, envp;
+        for (auto& a : argvText) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        auto environment = sandbox.Environment();
+        for (auto& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string home = (sandbox.Root() / "home").string();
+        const std::string errors = (sandbox.Root() / "later-stderr.log").string();
+        const auto started = Clock::now();
+        const pid_t pid = ::fork();
+        if (pid < 0) return std::nullopt;
+        if (pid == 0) {
+            ::setpgid(0, 0);
+            const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+            const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            if (null >= 0) ::dup2(null, STDIN_FILENO), ::dup2(null, STDOUT_FILENO);
+            if (err >= 0) ::dup2(err, STDERR_FILENO);
+            if (::chdir(home.c_str()) != 0) ::_exit(126);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::setpgid(pid, pid);
+        Track(pid, true);
+        int status = 0;
+        rusage usage{};
+        while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
+        const auto ended = Clock::now();
+        LaterStart later{Milliseconds(ended - started), usage.ru_maxrss / 1024.0, GroupSize(pid)};
+        ::kill(-pid, SIGKILL);
+        Track(pid, false);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+        return later;
     }
 
     void Report(Program program, const Sandbox& sandbox, const std::string& what) {
@@ -530,6 +615,9 @@ private:
     Options options_;
     std::string page_;
     std::string updateUrl_;
+
+public:
+    std::vector<LaterStart> laterStarts_;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -558,11 +646,6 @@ std::string Figure(const std::optional<double>& value, const char* format) {
     return text;
 }
 
-std::optional<double> Ratio(const std::optional<double>& a, const std::optional<double>& b) {
-    if (!a || !b || *b == 0) return std::nullopt;
-    return *a / *b;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -586,70 +669,79 @@ int main(int argc, char** argv) {
     Bench bench(options, server.At("/page.html").AbsoluteUri(), server.At("/latest-version.txt").AbsoluteUri());
     bool complete = true;
 
+    // Each figure is the median over runs of each program; its ratio is the median of the ratios
+    // of the runs that took both programs' figures on the same machine moments apart, with the
+    // lowest and highest of those ratios as its spread.
+    const int B = static_cast<int>(Program::Brivel), R = static_cast<int>(Program::Bare);
+    struct Figures {
+        std::vector<double> values[2];
+        std::vector<double> ratios;
+        void Add(double brivel, double bare) {
+            values[B].push_back(brivel);
+            values[R].push_back(bare);
+            if (bare != 0) ratios.push_back(brivel / bare);
+        }
+    };
+    auto allTaken = [&](const Figures& figures, int wanted) {
+        if (figures.ratios.size() == static_cast<size_t>(wanted)) return true;
+        complete = false;
+        return false;
+    };
+
     // Cold start, interleaved, the order swapped each run.
     std::printf("cold start (%d runs each, after one warm-up)...\n", options.runs);
     std::fflush(stdout);
     (void)bench.ColdStart(Program::Brivel);
     (void)bench.ColdStart(Program::Bare);
-    std::map<Program, std::vector<double>> readies, pages;
-    for (int run = 0; run < options.runs; ++run)
+    Figures ready, start;
+    for (int run = 0; run < options.runs; ++run) {
+        std::optional<Bench::Start> taken[2];
         for (const auto program : run % 2 ? std::vector{Program::Bare, Program::Brivel}
                                           : std::vector{Program::Brivel, Program::Bare})
-            if (const auto start = bench.ColdStart(program)) {
-                readies[program].push_back(start->ready);
-                pages[program].push_back(start->page);
-            }
-    const int B = static_cast<int>(Program::Brivel), R = static_cast<int>(Program::Bare);
-    auto medianOfAll = [&](const std::vector<double>& values, size_t wanted) -> std::optional<double> {
-        if (values.size() != wanted) {
-            complete = false;
-            return std::nullopt;
-        }
-        return Median(values);
-    };
-    std::optional<double> ready[2], start[2];
-    for (const auto program : {Program::Brivel, Program::Bare}) {
-        ready[static_cast<int>(program)] = medianOfAll(readies[program], static_cast<size_t>(options.runs));
-        start[static_cast<int>(program)] = medianOfAll(pages[program], static_cast<size_t>(options.runs));
+            taken[static_cast<int>(program)] = bench.ColdStart(program);
+        if (!taken[B] || !taken[R]) continue;
+        ready.Add(taken[B]->ready, taken[R]->ready);
+        start.Add(taken[B]->page, taken[R]->page);
     }
+    allTaken(ready, options.runs);
 
-    // Memory: the median of a few runs, interleaved too.
+    // Memory: a few runs, interleaved too.
     std::printf("memory (%d runs each)...\n", options.memoryRuns);
     std::fflush(stdout);
-    std::optional<double> memory[2][2], anonymous[2][2], processes[2][2];
+    Figures memory[2], anonymous[2], processes[2], perTab;
     for (int n = 0; n < 2; ++n) {
-        std::map<Program, std::vector<double>> taken, anonymousTaken, counted;
-        for (int run = 0; run < options.memoryRuns; ++run)
-            for (const auto program : {Program::Brivel, Program::Bare})
-                if (const auto tree = bench.Memory(program, n == 0 ? 1 : options.tabs)) {
-                    taken[program].push_back(tree->pssKilobytes / 1024.0);
-                    anonymousTaken[program].push_back(tree->ownKilobytes / 1024.0);
-                    std::printf("  %s, %d tab(s): PSS %.1f MB, of it anonymous %.1f MB, %d processes\n",
-                                NameOf(program), n == 0 ? 1 : options.tabs, tree->pssKilobytes / 1024.0,
-                                tree->ownKilobytes / 1024.0, tree->processes);
-                    std::fflush(stdout);
-                    counted[program].push_back(tree->processes);
-                }
-        for (const auto program : {Program::Brivel, Program::Bare}) {
-            const auto p = static_cast<int>(program);
-            memory[p][n] = medianOfAll(taken[program], static_cast<size_t>(options.memoryRuns));
-            anonymous[p][n] = medianOfAll(anonymousTaken[program], static_cast<size_t>(options.memoryRuns));
-            processes[p][n] = medianOfAll(counted[program], static_cast<size_t>(options.memoryRuns));
+        const int tabs = n == 0 ? 1 : options.tabs;
+        for (int run = 0; run < options.memoryRuns; ++run) {
+            std::optional<TreeMemory> taken[2];
+            for (const auto program : {Program::Brivel, Program::Bare}) {
+                const auto tree = bench.Memory(program, tabs);
+                taken[static_cast<int>(program)] = tree;
+                if (!tree) continue;
+                std::printf("  %s, %d tab(s): PSS %.1f MB, of it anonymous %.1f MB, %d processes\n", NameOf(program),
+                            tabs, tree->pssKilobytes / 1024.0, tree->ownKilobytes / 1024.0, tree->processes);
+                std::fflush(stdout);
+            }
+            if (!taken[B] || !taken[R]) continue;
+            memory[n].Add(taken[B]->pssKilobytes / 1024.0, taken[R]->pssKilobytes / 1024.0);
+            anonymous[n].Add(taken[B]->ownKilobytes / 1024.0, taken[R]->ownKilobytes / 1024.0);
+            processes[n].Add(taken[B]->processes, taken[R]->processes);
         }
+        allTaken(memory[n], options.memoryRuns);
     }
-    std::optional<double> perTab[2];
-    for (const int p : {B, R})
-        if (memory[p][0] && memory[p][1] && options.tabs > 1)
-            perTab[p] = (*memory[p][1] - *memory[p][0]) / (options.tabs - 1);
+    // Per further tab: the n-th run with many tabs against the n-th run with one.
+    if (options.tabs > 1)
+        for (size_t i = 0; i < std::min(memory[0].ratios.size(), memory[1].ratios.size()); ++i)
+            perTab.Add((memory[1].values[B][i] - memory[0].values[B][i]) / (options.tabs - 1),
+                       (memory[1].values[R][i] - memory[0].values[R][i]) / (options.tabs - 1));
 
     // Reloads: both programs run, and take turns, so that each pair sees the same machine.
     std::printf("page loads (%d reloads each, taking turns)...\n", options.loads);
     std::fflush(stdout);
-    std::optional<double> load[2], added, asked[2], askedAdded;
+    Figures load, asked;
+    std::vector<double> added, addedShare, askedAdded;
     {
         auto brivel = bench.StartReloading(Program::Brivel);
         auto bare = bench.StartReloading(Program::Bare);
-        std::vector<double> times[2], differences, askedTimes[2], askedDifferences;
         for (int i = 0; brivel && bare && i < options.loads; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             const auto a = bench.Reload(i % 2 ? *bare : *brivel);
@@ -658,40 +750,59 @@ int main(int argc, char** argv) {
             if (!a || !b) break;
             const auto& ours = i % 2 ? *b : *a;
             const auto& theirs = i % 2 ? *a : *b;
-            times[B].push_back(ours.started);
-            times[R].push_back(theirs.started);
-            differences.push_back(ours.started - theirs.started);
-            askedTimes[B].push_back(ours.asked);
-            askedTimes[R].push_back(theirs.asked);
-            askedDifferences.push_back(ours.asked - theirs.asked);
+            load.Add(ours.started, theirs.started);
+            asked.Add(ours.asked, theirs.asked);
+            added.push_back(ours.started - theirs.started);
+            if (theirs.started > 0) addedShare.push_back(100 * (ours.started - theirs.started) / theirs.started);
+            askedAdded.push_back(ours.asked - theirs.asked);
         }
-        const auto wanted = static_cast<size_t>(options.loads);
-        for (const int p : {B, R}) {
-            load[p] = medianOfAll(times[p], wanted);
-            asked[p] = medianOfAll(askedTimes[p], wanted);
-        }
-        added = medianOfAll(differences, wanted);
-        askedAdded = medianOfAll(askedDifferences, wanted);
+        allTaken(load, options.loads);
     }
 
-    std::printf("\n%-34s %12s %12s %10s\n", "measure", "Brivel", "bare", "ratio");
-    auto row = [&](const std::string& name, const std::optional<double>& a, const std::optional<double>& b,
-                   const char* format) {
-        std::printf("%-34s %12s %12s %10s\n", name.c_str(), Figure(a, format).c_str(), Figure(b, format).c_str(),
-                    Figure(Ratio(a, b), "%.2f").c_str());
+    const auto text = [](const std::optional<double>& value, const char* format) { return Figure(value, format); };
+    const auto median = [](const std::vector<double>& values) -> std::optional<double> {
+        if (values.empty()) return std::nullopt;
+        return Median(values);
     };
-    row("cold start to first paint (ms)", ready[B], ready[R], "%.0f");
-    row("cold start to page loaded (ms)", start[B], start[R], "%.0f");
-    row("PSS, 1 tab (MB)", memory[B][0], memory[R][0], "%.1f");
-    row("PSS, " + std::to_string(options.tabs) + " tabs (MB)", memory[B][1], memory[R][1], "%.1f");
-    row("PSS per further tab (MB)", perTab[B], perTab[R], "%.1f");
-    row("PSS anonymous, 1 tab (MB)", anonymous[B][0], anonymous[R][0], "%.1f");
-    row("PSS anonymous, " + std::to_string(options.tabs) + " tabs (MB)", anonymous[B][1], anonymous[R][1], "%.1f");
-    row("processes, 1 tab", processes[B][0], processes[R][0], "%.0f");
-    row("processes, " + std::to_string(options.tabs) + " tabs", processes[B][1], processes[R][1], "%.0f");
-    row("page load, started-completed (ms)", load[B], load[R], "%.1f");
-    std::printf("%-34s %12s\n", "  added per page load (ms)", Figure(added, "%.1f").c_str());
-    row("page load, command-completed (ms)", asked[B], asked[R], "%.1f");
-    std::printf("%-34s %12s\n", "  added per page load (ms)", Figure(askedAdded, "%.1f").c_str());
+    const auto spreadText = [](const std::vector<double>& values, const char* format) {
+        const auto spread = SpreadOf(values);
+        if (!spread) return std::string("n/a");
+        return Figure(spread->low, format) + ".." + Figure(spread->high, format);
+    };
+    std::printf("\n%-34s %10s %10s %8s %13s\n", "measure (median of runs)", "Brivel", "bare", "ratio", "ratio range");
+    auto row = [&](const std::string& name, const Figures& figures, const char* format) {
+        std::printf("%-34s %10s %10s %8s %13s\n", name.c_str(), text(median(figures.values[B]), format).c_str(),
+                    text(median(figures.values[R]), format).c_str(), text(median(figures.ratios), "%.2f").c_str(),
+                    spreadText(figures.ratios, "%.2f").c_str());
+    };
+    row("cold start to first paint (ms)", ready, "%.0f");
+    row("cold start to page loaded (ms)", start, "%.0f");
+    row("PSS, 1 tab (MB)", memory[0], "%.1f");
+    row("PSS, " + std::to_string(options.tabs) + " tabs (MB)", memory[1], "%.1f");
+    row("PSS per further tab (MB)", perTab, "%.1f");
+    row("PSS anonymous, 1 tab (MB)", anonymous[0], "%.1f");
+    row("PSS anonymous, " + std::to_string(options.tabs) + " tabs (MB)", anonymous[1], "%.1f");
+    row("processes, 1 tab", processes[0], "%.0f");
+    row("processes, " + std::to_string(options.tabs) + " tabs", processes[1], "%.0f");
+    row("page load, started-completed (ms)", load, "%.1f");
+    std::printf("%-34s %10s %21s %13s\n", "  added per page load (ms, %)", text(median(added), "%.1f").c_str(),
+                text(median(addedShare), "%.1f %%").c_str(), spreadText(addedShare, "%.1f").c_str());
+    row("page load, command-completed (ms)", asked, "%.1f");
+    std::printf("%-34s %10s\n", "  added per page load (ms)", text(median(askedAdded), "%.1f").c_str());
+
+    // Later starts: those that opened the further tabs of the memory runs.
+    std::vector<double> wall, peak, left;
+    for (const auto& later : bench.laterStarts_) {
+        wall.push_back(later.wallMs);
+        peak.push_back(later.peakMiB);
+        left.push_back(later.leftBehind);
+    }
+    std::printf("\n%-34s %10s %13s\n", "a later start while Brivel runs", "median", "range");
+    std::printf("%-34s %10s %13s\n", "  wall time (ms)", text(median(wall), "%.1f").c_str(), spreadText(wall, "%.1f").c_str());
+    std::printf("%-34s %10s %13s\n", "  peak resident size (MiB)", text(median(peak), "%.1f").c_str(),
+                spreadText(peak, "%.1f").c_str());
+    std::printf("%-34s %10s %13s\n", "  processes left behind", text(median(left), "%.0f").c_str(),
+                spreadText(left, "%.0f").c_str());
+    std::printf("%-34s %10zu\n", "  later starts", bench.laterStarts_.size());
     return complete ? 0 : 1;
 }
