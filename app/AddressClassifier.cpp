@@ -6,6 +6,7 @@
 
 #include "webview/SearchEngines.h"
 #include "platform/core/Text.h"
+#include "platform/core/ThreadPool.h"
 #include "platform/core/Uri.h"
 
 namespace brivel {
@@ -144,6 +145,10 @@ std::ostream& operator<<(std::ostream& out, const AddressClassification& c) {
 
 std::string CleanAddressText(std::string_view typed) {
     return platform::core::ReplaceAll(platform::core::Trim(typed), "\\", "/");
+}
+
+void PrepareAddressClassifier() {
+    (void)platform::core::ThreadPool::RunAsync([] { (void)ThePatterns(); });
 }
 
 AddressClassification ClassifyAddress(std::string_view typed, const std::optional<std::string>& searchEngine) {

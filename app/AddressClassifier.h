@@ -35,4 +35,8 @@ std::string CleanAddressText(std::string_view typed);
 // text; never throws for any text.
 AddressClassification ClassifyAddress(std::string_view typed, const std::optional<std::string>& searchEngine);
 
+// Compiles the patterns on the thread pool (a few milliseconds), so that the first text
+// classified, the start's own address among them, does not wait for them on a window's thread.
+void PrepareAddressClassifier();
+
 }  // namespace brivel

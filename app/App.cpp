@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AddressClassifier.h"
 #include "app/MainPage.h"
 #include "app/Settings.h"
 #include "platform/app/CommandLine.h"
@@ -143,6 +144,7 @@ int Program::Main(int argc, char** argv) {
             return 0;
         }
         if (!storage::ApplicationData::IsConfigured()) storage::ApplicationData::Configure(storage::DefaultXdgPaths());
+        PrepareAddressClassifier();
         app::Application::Start([] { return std::make_shared<App>(); }, std::move(parsed.Activation));
         return 0;
     } catch (const std::exception& e) {
