@@ -188,20 +188,32 @@ struct Line {
     Json json;
 };
 
+// A program's command line and environment in the form execve takes.
+struct Command {
+    Command(const std::string& program, const std::vector<std::string>& arguments, const Sandbox& sandbox)
+        : texts{program}, environment(sandbox.Environment()) {
+        texts.insert(texts.end(), arguments.begin(), arguments.end());
+        for (auto& a : texts) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+    std::vector<std::string> texts, environment;
+    std::vector<char*> argv, envp;
+};
+
 // One program run: its standard input and output on pipes, each output line stamped as it
 // arrives; in a process group of its own, so that its engine processes can be ended with it.
 class Child {
 public:
     Child(const std::string& program, const std::vector<std::string>& arguments, const Sandbox& sandbox,
           const std::string& errorLog) {
-        std::vector<std::string> argvText{program};
-        argvText.insert(argvText.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv, envp;
-        for (auto& a : argvText) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        auto environment = sandbox.Environment();
-        for (auto& e : environment) envp.push_back(e.data());
-        envp.push_back(nullptr);
+        Command command(program, arguments, sandbox);
+        auto& argv = command.argv;
+        auto& envp = command.envp;
         const std::string home = (sandbox.Root() / "home").string();
 
         int in[2], out[2];
@@ -570,13 +582,9 @@ private:
     // Spawned and waited for without polling, in a process group of its own: whatever is left
     // in that group once it has ended was left behind by it (and is ended then).
     std::optional<LaterStart> RunLater(const Sandbox& sandbox, const std::string& address) {
-        std::vector<std::string> argvText{options_.brivel, address};
-        std::vector<char*> argv, envp;
-        for (auto& a : argvText) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        auto environment = sandbox.Environment();
-        for (auto& e : environment) envp.push_back(e.data());
-        envp.push_back(nullptr);
+        Command command(options_.brivel, {address}, sandbox);
+        auto& argv = command.argv;
+        auto& envp = command.envp;
         const std::string home = (sandbox.Root() / "home").string();
         const std::string errors = (sandbox.Root() / "later-stderr.log").string();
         const auto started = Clock::now();
