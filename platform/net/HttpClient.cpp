@@ -1,6 +1,7 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,13 +25,59 @@ constexpr long MaxRedirects = 10;
 // Far beyond any real response's headers; stops a server that never ends them.
 constexpr std::size_t MaxHeaderBytes = 1u << 20;
 
-void EnsureCurlInitialised() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            throw core::HResultError(core::E_Fail, "the HTTP transport could not be initialised");
-    });
+// libcurl is loaded with the first request, not with the program: a start asks for nothing
+// over HTTP before its window shows, and a later start that hands over asks for nothing at all,
+// so neither waits for the library and the dozen it brings to be loaded.
+constexpr const char* CurlLibraryName = "libcurl.so.4";
+
+struct CurlLibrary {
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+};
+
+template <class Function>
+void Resolve(void* library, const char* name, Function& into) {
+    into = reinterpret_cast<Function>(::dlsym(library, name));
+    if (!into) throw core::HResultError(core::E_Fail, std::string("the HTTP transport lacks ") + name);
 }
+
+CurlLibrary LoadCurl() {
+    // Never unloaded: its global state lives as long as the process.
+    void* library = ::dlopen(CurlLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = ::dlerror();
+        throw core::HResultError(core::E_Fail, std::string("the HTTP transport could not be loaded: ") +
+                                                   (why ? why : CurlLibraryName));
+    }
+    CurlLibrary curl;
+    decltype(&::curl_global_init) global_init = nullptr;
+    Resolve(library, "curl_global_init", global_init);
+    Resolve(library, "curl_easy_init", curl.easy_init);
+    Resolve(library, "curl_easy_cleanup", curl.easy_cleanup);
+    Resolve(library, "curl_easy_setopt", curl.easy_setopt);
+    Resolve(library, "curl_easy_getinfo", curl.easy_getinfo);
+    Resolve(library, "curl_easy_perform", curl.easy_perform);
+    Resolve(library, "curl_easy_strerror", curl.easy_strerror);
+    Resolve(library, "curl_slist_append", curl.slist_append);
+    Resolve(library, "curl_slist_free_all", curl.slist_free_all);
+    if (global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        throw core::HResultError(core::E_Fail, "the HTTP transport could not be initialised");
+    return curl;
+}
+
+// Loaded and initialised once; a failure is thrown again at the next request, which tries again.
+const CurlLibrary& Curl() {
+    static const CurlLibrary curl = LoadCurl();
+    return curl;
+}
+
+void EnsureCurlInitialised() { (void)Curl(); }
 
 // The extra trust of SetAdditionalTrustedCertificate: the system's bundle and the extra
 // certificates in one PEM text, because a CA blob takes the place of the bundle file.
@@ -52,12 +99,12 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 struct CurlListDeleter {
-    void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const noexcept { Curl().slist_free_all(list); }
 };
 using CurlList = std::unique_ptr<curl_slist, CurlListDeleter>;
 
 struct CurlEasyDeleter {
-    void operator()(CURL* easy) const noexcept { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const noexcept { Curl().easy_cleanup(easy); }
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 
@@ -65,9 +112,9 @@ using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 std::string SystemCaBundle() {
     std::string bundle;
 #if LIBCURL_VERSION_NUM >= 0x075400
-    CurlEasy easy(curl_easy_init());
+    CurlEasy easy(Curl().easy_init());
     char* path = nullptr;
-    if (easy && curl_easy_getinfo(easy.get(), CURLINFO_CAINFO, &path) == CURLE_OK && path)
+    if (easy && Curl().easy_getinfo(easy.get(), CURLINFO_CAINFO, &path) == CURLE_OK && path)
         bundle = ReadFile(path).value_or(std::string());
 #endif
     return bundle;
@@ -206,14 +253,14 @@ core::HResultError TransportFailure(CURLcode result, const char* detail, const T
             message = "the request failed";
             break;
     }
-    const std::string reason = detail && *detail ? detail : curl_easy_strerror(result);
+    const std::string reason = detail && *detail ? detail : Curl().easy_strerror(result);
     return core::HResultError(code, message + ": " + core::SanitizeUtf8(reason));
 }
 
 // The server's certificate as the transport reported it; the first in the chain is the server's own.
 std::shared_ptr<Certificate> ServerCertificateOf(CURL* easy) {
     curl_certinfo* info = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_CERTINFO, &info) != CURLE_OK || !info || info->num_of_certs < 1)
+    if (Curl().easy_getinfo(easy, CURLINFO_CERTINFO, &info) != CURLE_OK || !info || info->num_of_certs < 1)
         return nullptr;
     for (const curl_slist* field = info->certinfo[0]; field; field = field->next) {
         const std::string_view text(field->data);
@@ -224,7 +271,7 @@ std::shared_ptr<Certificate> ServerCertificateOf(CURL* easy) {
 
 template <class T>
 void Set(CURL* easy, CURLoption option, T value) {
-    if (curl_easy_setopt(easy, option, value) != CURLE_OK)
+    if (Curl().easy_setopt(easy, option, value) != CURLE_OK)
         throw core::HResultError(core::E_Fail, "the HTTP transport does not support a required option");
 }
 
@@ -233,7 +280,7 @@ std::shared_ptr<HttpResponseMessage> Perform(Transfer& transfer) {
     // Declared before the handle so that they outlive it.
     char errorText[CURL_ERROR_SIZE] = {};
     CurlList headerList;
-    CurlEasy handle(curl_easy_init());
+    CurlEasy handle(Curl().easy_init());
     if (!handle) throw core::HResultError(core::E_Fail, "the HTTP transport could not start a request");
     CURL* easy = handle.get();
 
@@ -259,7 +306,7 @@ std::shared_ptr<HttpResponseMessage> Perform(Transfer& transfer) {
     Set(easy, CURLOPT_HTTPGET, 1L);
     if (!transfer.userAgent.empty()) Set(easy, CURLOPT_USERAGENT, transfer.userAgent.c_str());
     for (const auto& line : transfer.headerLines) {
-        curl_slist* extended = curl_slist_append(headerList.get(), line.c_str());
+        curl_slist* extended = Curl().slist_append(headerList.get(), line.c_str());
         if (!extended) throw core::HResultError(core::E_Fail, "out of memory for the request headers");
         headerList.release();
         headerList.reset(extended);
@@ -273,13 +320,13 @@ std::shared_ptr<HttpResponseMessage> Perform(Transfer& transfer) {
     Set(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     Set(easy, CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
 
-    const CURLcode result = curl_easy_perform(easy);
+    const CURLcode result = Curl().easy_perform(easy);
     if (result != CURLE_OK) throw TransportFailure(result, errorText, transfer);
 
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     char* effectiveUrl = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+    Curl().easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
     auto finalUri = effectiveUrl ? core::Uri::TryCreate(effectiveUrl) : std::nullopt;
     if (!finalUri) finalUri = transfer.request->RequestUri();
     // A redirect from https to http leaves the earlier connection's certificate behind.
