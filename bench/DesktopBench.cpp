@@ -512,7 +512,12 @@ public:
                 return std::nullopt;
             }
         }
-        return TreePss(child->Pid());
+        const auto tree = TreePss(child->Pid());
+        if (tree.processes == 0) {
+            Report(program, sandbox, "the program had ended before its memory was read");
+            return std::nullopt;
+        }
+        return tree;
     }
 
     // A program with the page loaded, ready to reload it, so that the two programs' reloads
