@@ -5,7 +5,9 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/qt/presenter/ElementView.h"
@@ -47,8 +49,34 @@ public:
     // Sees each key pressed in the page before the page; true keeps it from the page.
     std::function<bool(QKeyEvent&)> pagePress;
 
+    // While the page shows an element in full screen, the page keeps to the part of the window
+    // that shows it: the layout pushes the tab headers out of sight, and the top of the web view
+    // with them, which would cut off the top of a full-screen video.
+    void KeepToVisiblePart(bool keep) {
+        if (keep == keepToVisible_) return;
+        keepToVisible_ = keep;
+        if (keep) window()->installEventFilter(this);
+        else window()->removeEventFilter(this);
+        Refit();
+    }
+
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (keepToVisible_) Refit();
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QWidget::moveEvent(event);
+        if (keepToVisible_) Refit();
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window() && watched != this) {
+            // The window's layout moves this host along with the panels above it.
+            if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+                QTimer::singleShot(0, this, [this] { Refit(); });
+            return false;
+        }
         if (event->type() == QEvent::ChildAdded) {
             if (auto* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType())
                 child->installEventFilter(this);
@@ -59,7 +87,18 @@ protected:
     }
 
 private:
+    void Refit() {
+        int top = 0, bottom = 0;
+        if (keepToVisible_ && window() != this) {
+            const int at = mapTo(window(), QPoint(0, 0)).y();
+            top = std::clamp(-at, 0, height());
+            bottom = std::clamp(at + height() - window()->height(), 0, height() - top);
+        }
+        if (layout()->contentsMargins() != QMargins(0, top, 0, bottom)) layout()->setContentsMargins(0, top, 0, bottom);
+    }
+
     QPointer<QWidget> inner_;
+    bool keepToVisible_ = false;
 };
 
 class WebHostView final : public ElementView {
@@ -79,6 +118,14 @@ protected:
             return true;
         };
     }
+    void SubscribeOwn() override {
+        auto* view = As<web::WebView>();
+        fullScreenToken_ = view->ContainsFullScreenElementChanged += [this](web::WebView& changed) {
+            static_cast<WebHost*>(Widget())->KeepToVisiblePart(changed.ContainsFullScreenElement());
+        };
+        static_cast<WebHost*>(Widget())->KeepToVisiblePart(view->ContainsFullScreenElement());
+    }
+    void UnsubscribeOwn() override { As<web::WebView>()->ContainsFullScreenElementChanged -= fullScreenToken_; }
     std::vector<ui::ElementPtr> DesiredChildren() const override { return {}; }
     bool OpensMenuByKey() const override { return false; }
     // A right-click on the page is the page's: it asks for the menu itself, or lets the engine
@@ -87,6 +134,9 @@ protected:
         return event->type() == QEvent::ContextMenu &&
                static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse;
     }
+
+private:
+    core::EventToken fullScreenToken_;
 };
 
 }  // namespace

@@ -246,6 +246,42 @@ TEST_F(QtPresenterTest, PivotShowsTabsAndSelectingOneSelectsItsItem) {
     EXPECT_EQ(pages->count(), 3);
 }
 
+// A page in full screen keeps to what the window shows of its web view: with the headers above
+// pushed out of sight, its top is not cut off; out of full screen the view is whole again.
+TEST_F(QtPresenterTest, APageInFullScreenKeepsToTheVisiblePartOfItsView) {
+    QWidget page;
+    Presenter::SetWebViewWidgetProvider([&](platform::web::WebView&) { return &page; });
+    auto grid = Make<Grid>();
+    grid->RowDefinitions().Append(std::make_shared<RowDefinition>(GridLength::Auto()));
+    grid->RowDefinitions().Append(std::make_shared<RowDefinition>(GridLength::Star()));
+    auto header = Make<TextBlock>();
+    header->Text("Tabs");
+    header->Height(20);
+    auto view = Make<platform::web::WebView>();
+    Grid::SetRow(view, 1);
+    grid->AppendChild(header);
+    grid->AppendChild(view);
+    Show(grid);
+    const auto pageTop = [&] {
+        RunUntilIdle();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();  // layouts answer layouts
+        return page.mapTo(window_.get(), QPoint(0, 0)).y();
+    };
+    EXPECT_EQ(pageTop(), 20);
+
+    WebEngine().SetContainsFullScreenElement(*view, true);
+    grid->Margin({0, -30, 0, 0});  // what the window does for a page in full screen
+    EXPECT_EQ(pageTop(), 0);
+    EXPECT_EQ(page.height(), window_->height());
+
+    WebEngine().SetContainsFullScreenElement(*view, false);
+    grid->Margin({0, 0, 0, 0});
+    EXPECT_EQ(pageTop(), 20);
+    EXPECT_EQ(page.height(), window_->height() - 20);
+    Presenter::SetWebViewWidgetProvider({});
+    page.setParent(nullptr);
+}
+
 TEST_F(QtPresenterTest, KeysGoToTheFocusedPageWhileTheTabsAroundItChange) {
     // Each web view's page is a widget of its own; a line edit stands in for it here.
     std::map<platform::web::WebView*, std::unique_ptr<QLineEdit>> pages;
