@@ -166,6 +166,14 @@ TEST_F(WindowInputTest, AVideoInFullScreenTakesTheWindowAlongAndBack) {
     ASSERT_TRUE(Key("F11"));
     EXPECT_TRUE(Said("video back", from));
     EXPECT_TRUE(FullScreen(false));
+
+    // Escape, as in any browser, takes the page and the window out of full screen.
+    ASSERT_TRUE(click("video full screen"));
+    ASSERT_TRUE(FullScreen(true));
+    from = browser->Mark();
+    ASSERT_TRUE(Key("Escape"));
+    EXPECT_TRUE(Said("video back", from));
+    EXPECT_TRUE(FullScreen(false));
 }
 
 }  // namespace

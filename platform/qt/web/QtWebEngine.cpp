@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <QWebChannel>
 #include <QWebEngineDownloadRequest>
+#include <QShortcut>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -304,10 +305,20 @@ public:
         // A page element may ask for full screen (a video's button); the program decides what the
         // window does about it.
         page_->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-        QObject::connect(page_, &QWebEnginePage::fullScreenRequested, page_, [this](QWebEngineFullScreenRequest request) {
-            request.accept();
-            view_.ReportContainsFullScreenElement(request.toggleOn());
+        // Escape takes a page out of its full screen, as in any browser; it is the page's own key
+        // otherwise.
+        auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), widget_.data());
+        QObject::connect(leave, &QShortcut::activated, page_, [this] {
+            if (page_) page_->triggerAction(QWebEnginePage::ExitFullScreen);
         });
+        leave->setContext(Qt::WidgetWithChildrenShortcut);
+        leave->setEnabled(false);
+        QObject::connect(page_, &QWebEnginePage::fullScreenRequested, page_,
+                         [this, escape = QPointer<QShortcut>(leave)](QWebEngineFullScreenRequest request) {
+                             request.accept();
+                             if (escape) escape->setEnabled(request.toggleOn());
+                             view_.ReportContainsFullScreenElement(request.toggleOn());
+                         });
         QObject::connect(page_, &QWebEnginePage::featurePermissionRequested, page_,
                          [this](const QUrl& origin, QWebEnginePage::Feature feature) { Permission(origin, feature); });
         QObject::connect(page_, &QWebEnginePage::quotaRequested, page_,
