@@ -592,7 +592,11 @@ private:
                 Issued(target);
             else
                 permitted_ = true;
-            page_->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, view_.Settings().IsJavaScriptEnabled());
+            // Setting it, even unchanged, sends the whole set of the page's preferences to the
+            // renderer again while the navigation starts: only a change is passed on.
+            const bool scripts = view_.Settings().IsJavaScriptEnabled();
+            if (page_->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled) != scripts)
+                page_->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, scripts);
             TakeObjects();
             issue();
         });
