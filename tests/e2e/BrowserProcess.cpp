@@ -234,6 +234,9 @@ void BrowserProcess::ReadErrors(int fd) {
         errors_.append(buffer, static_cast<std::size_t>(count));
     }
     ::close(fd);
+    std::lock_guard lock(mutex_);
+    errorsClosed_ = true;
+    changed_.notify_all();
 }
 
 std::size_t BrowserProcess::Mark() const {
@@ -321,7 +324,11 @@ std::optional<Json> BrowserProcess::Do(const Json& command, std::chrono::millise
 
 bool BrowserProcess::Exited(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return ended_; });
+    if (!changed_.wait_for(lock, timeout, [&] { return ended_; })) return false;
+    // What the program wrote before it ended is read to its end before anyone looks at it; the
+    // engine's helpers may hold the pipes a moment longer, hence the bound.
+    changed_.wait_for(lock, 5s, [&] { return outputClosed_ && errorsClosed_; });
+    return true;
 }
 
 void BrowserProcess::Kill() { ::kill(-pid_, SIGKILL); }

@@ -113,6 +113,7 @@ private:
     std::vector<Json> lines_;  // lines that are no JSON object are kept as strings
     std::string errors_;
     bool outputClosed_ = false;
+    bool errorsClosed_ = false;
 };
 
 // Waits until the file exists and its text passes the check; woken by the folder's changes.
