@@ -6,6 +6,7 @@
 
 #include "Tessaline/helpers/LocalSettings.h"
 #include "app/MainPage.h"
+#include "app/WindowQueue.h"
 #include "platform/core/ApiInformation.h"
 #include "platform/core/Errors.h"
 #include "platform/core/MemoryManager.h"
@@ -83,16 +84,10 @@ void MainPage::HookWindow() {
         // Raised on the backend's thread: the page hears of it on its own.
         std::weak_ptr<core::CoreDispatcher> view = Dispatcher();
         const auto token = ui::HardwareButtons::CameraHalfPressed() += [weak, view](ui::CameraEventArgs&) {
-            const auto dispatcher = view.lock();
-            if (!dispatcher || dispatcher->IsShutDown()) return;
-            try {
-                (void)dispatcher->RunAsync(core::CoreDispatcherPriority::Normal, [weak] {
-                    ui::CameraEventArgs args;
-                    if (const auto page = weak.lock()) page->HardwareButtons_CameraHalfPressed(args);
-                });
-            } catch (const core::HResultError&) {
-                // The window closed meanwhile.
-            }
+            QueueOnWindow(view.lock(), core::CoreDispatcherPriority::Normal, [weak] {
+                ui::CameraEventArgs args;
+                if (const auto page = weak.lock()) page->HardwareButtons_CameraHalfPressed(args);
+            });
         };
         unhooks_.push_back([token] { ui::HardwareButtons::CameraHalfPressed().Remove(token); });
     }

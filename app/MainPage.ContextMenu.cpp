@@ -7,6 +7,7 @@
 
 #include "Tessaline/helpers/AsyncEngine.h"
 #include "app/MainPage.h"
+#include "app/WindowQueue.h"
 #include "platform/core/ApiInformation.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ThreadPool.h"
@@ -91,13 +92,8 @@ FireAndForget MainPage::MurrelHandlerUI_ContextMenuOpening(std::int32_t x, std::
     std::shared_ptr<platform::core::CoreDispatcher> dispatcher = Dispatcher();
     std::weak_ptr<MainPage> weak = std::static_pointer_cast<MainPage>(weak_from_this().lock());
     auto work = platform::core::ThreadPool::RunAsync([dispatcher = std::move(dispatcher), weak = std::move(weak), x, y] {
-        if (!dispatcher || dispatcher->IsShutDown()) return;
-        try {
-            Tessaline::Classes::AsyncEngine::Execute(
-                dispatcher->RunAsync(CoreDispatcherPriority::Low, [weak, x, y] { OpenPageMenu(weak, x, y); }));
-        } catch (const platform::core::HResultError&) {
-            // The window closed meanwhile: there is no menu left to open.
-        }
+        // A window closed meanwhile has no menu left to open.
+        QueueOnWindow(dispatcher, CoreDispatcherPriority::Low, [weak, x, y] { OpenPageMenu(weak, x, y); });
     });
     co_await work;
 }

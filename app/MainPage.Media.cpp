@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/MainPage.h"
+#include "app/WindowQueue.h"
 #include "platform/system/PowerManager.h"
 #include "webview/WebViewCore.h"
 #include "webview/WebViewExtensions.h"
@@ -57,26 +58,22 @@ void MainPage::HookMedia() {
     // Both are raised on the system's threads: the page is only touched, and let go, on its own.
     std::weak_ptr<core::CoreDispatcher> dispatcher = core::CoreDispatcher::Current();
     energySaverStatusChangedToken_ = system::PowerManager::EnergySaverStatusChanged += [weak, dispatcher] {
-        if (const auto thread = dispatcher.lock())
-            (void)thread->RunAsync(core::CoreDispatcherPriority::Normal, [weak] {
-                if (const auto page = weak.lock()) page->PowerManager_EnergySaverStatusChanged();
-            });
+        QueueOnWindow(dispatcher.lock(), core::CoreDispatcherPriority::Normal, [weak] {
+            if (const auto page = weak.lock()) page->PowerManager_EnergySaverStatusChanged();
+        });
     };
     mediaButtonPressedToken_ = MediaControls->ButtonPressed +=
         [weak, dispatcher](system::SystemMediaTransportControls&,
                            const system::SystemMediaTransportControlsButtonPressedEventArgs& args) {
-            const auto thread = dispatcher.lock();
-            if (!thread) return;
-            (void)thread->RunAsync(core::CoreDispatcherPriority::Low, [weak, args] {
+            QueueOnWindow(dispatcher.lock(), core::CoreDispatcherPriority::Low, [weak, args] {
                 if (const auto page = weak.lock()) page->MediaControls_ButtonPressed(*page->MediaControls, args);
             });
         };
 }
 
 void MainPage::UnhookMedia() {
-    if (energySaverStatusChangedToken_) system::PowerManager::EnergySaverStatusChanged -= energySaverStatusChangedToken_;
-    energySaverStatusChangedToken_ = {};
-    if (MediaControls && mediaButtonPressedToken_) MediaControls->ButtonPressed -= mediaButtonPressedToken_;
+    core::RemoveHandler(system::PowerManager::EnergySaverStatusChanged, energySaverStatusChangedToken_);
+    if (MediaControls) core::RemoveHandler(MediaControls->ButtonPressed, mediaButtonPressedToken_);
     mediaButtonPressedToken_ = {};
 }
 

@@ -12,6 +12,7 @@
 #include "Tessaline/helpers/ApiResources.h"
 #include "Tessaline/helpers/AsyncEngine.h"
 #include "app/MainPage.h"
+#include "app/WindowQueue.h"
 #include "platform/core/Errors.h"
 #include "platform/core/MemoryManager.h"
 #include "platform/core/ThreadPool.h"
@@ -51,17 +52,6 @@ Message Parse(std::string_view data) {
     return {data.substr(0, first), rest.substr(0, rest.find(':'))};
 }
 
-// Queues `work` on the window's thread; a window that has closed meanwhile gets nothing.
-void Queue(const std::shared_ptr<core::CoreDispatcher>& dispatcher, CoreDispatcherPriority priority,
-           std::function<void()> work) {
-    if (!dispatcher || dispatcher->IsShutDown()) return;
-    try {
-        AsyncEngine::Execute(dispatcher->RunAsync(priority, std::move(work)));
-    } catch (const core::HResultError&) {
-        // The window closed between the check and the queueing.
-    }
-}
-
 // The top-bar part of every message.
 void ShowOrHideTopBar(MainPage& page, std::string_view data) {
     if (data == "HideTopBar") {
@@ -84,12 +74,12 @@ Tessaline::WinRT::ReceivedDataHandler MainPage::BridgeMessageHandler() {
     return [view, weak](const std::string& data) {
         const auto dispatcher = view.lock();
         if (!dispatcher) return;
-        Queue(dispatcher, CoreDispatcherPriority::Low, [weak, data] {
+        QueueOnWindow(dispatcher, CoreDispatcherPriority::Low, [weak, data] {
             if (const auto page = weak.lock()) page->HandleMessage(data);
         });
         // The top-bar part is queued from a further work item, which ends once it is queued.
         (void)core::ThreadPool::RunAsync([view, weak, data] {
-            Queue(view.lock(), CoreDispatcherPriority::Normal, [weak, data] {
+            QueueOnWindow(view.lock(), CoreDispatcherPriority::Normal, [weak, data] {
                 if (const auto page = weak.lock()) ShowOrHideTopBar(*page, data);
             });
         });
@@ -208,7 +198,7 @@ void MainPage::FullScreenButton_Click(ui::ButtonBase&, ui::RoutedEventArgs&) { S
 void MainPage::currentWebView_ContainsFullScreenElementChanged(web::WebView& sender) {
     std::weak_ptr<MainPage> weak = std::static_pointer_cast<MainPage>(shared_from_this());
     std::weak_ptr<web::WebView> view = std::static_pointer_cast<web::WebView>(sender.shared_from_this());
-    Queue(Dispatcher(), CoreDispatcherPriority::Normal, [weak, view] {
+    QueueOnWindow(Dispatcher(), CoreDispatcherPriority::Normal, [weak, view] {
         const auto page = weak.lock();
         const auto live = view.lock();
         if (page && live) page->FollowFullScreen(*live);

@@ -7,6 +7,7 @@
 
 #include "app/DialogTurn.h"
 #include "app/MainPage.h"
+#include "app/WindowQueue.h"
 #include "platform/core/ApiInformation.h"
 #include "platform/core/Errors.h"
 
@@ -60,11 +61,11 @@ void MainPage::RegisterForPrinting() {
 }
 
 void MainPage::UnregisterForPrinting() {
-    if (printMan && printTaskRequestedToken_) printMan->PrintTaskRequested -= printTaskRequestedToken_;
+    if (printMan) core::RemoveHandler(printMan->PrintTaskRequested, printTaskRequestedToken_);
     if (printDoc) {
-        printDoc->Paginate -= paginateToken_;
-        printDoc->GetPreviewPage -= getPreviewPageToken_;
-        printDoc->AddPages -= addPagesToken_;
+        core::RemoveHandler(printDoc->Paginate, paginateToken_);
+        core::RemoveHandler(printDoc->GetPreviewPage, getPreviewPageToken_);
+        core::RemoveHandler(printDoc->AddPages, addPagesToken_);
     }
     printTaskRequestedToken_ = paginateToken_ = getPreviewPageToken_ = addPagesToken_ = {};
     printMan.reset();
@@ -104,10 +105,9 @@ void MainPage::PrintTaskRequested(system::PrintManager&, system::PrintTaskReques
     std::weak_ptr<system::PrintTask> weakTask = task;
     task->Completed += [weak, dispatcher, weakTask](system::PrintTask&, system::PrintTaskCompletedEventArgs& e) {
         if (e.Completion != system::PrintTaskCompletion::Failed) return;
-        const auto thread = dispatcher.lock();
         auto held = weakTask.lock();
-        if (!thread || !held) return;
-        (void)thread->RunAsync(core::CoreDispatcherPriority::Normal, [weak, held = std::move(held), e]() mutable {
+        if (!held) return;
+        QueueOnWindow(dispatcher.lock(), core::CoreDispatcherPriority::Normal, [weak, held = std::move(held), e]() mutable {
             if (const auto page = weak.lock()) page->PrintTaskCompleted(*held, e);
         });
     };
