@@ -130,8 +130,7 @@ FireAndForget MainPage::currentWebView_PermissionRequested(web::WebView& sender,
         const auto page = weak.lock();
         if (!page) co_return;
         if (status == GeolocationAccessStatus::Allowed) {
-            dialog->Content(ui::BoxValue(core::Format(LocationText, {host})));
-            setting = settings::Text(*page->localSettings, settings::keys::LocationPermission);
+            ask(LocationText, settings::keys::LocationPermission);
         } else if (status == GeolocationAccessStatus::Denied) {
             toast.Title = "Location is disabled";
             toast.Content = "Geolocation is disabled on Windows privacy settings. Do you want to enable?";

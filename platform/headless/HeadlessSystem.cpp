@@ -67,12 +67,7 @@ core::IAsyncAction Fetch(system::DownloadTransfer transfer, system::DownloadBack
                          AsyncSource<void> done) {
     try {
         net::HttpClient client;
-        auto getting = client.GetAsync(transfer.Uri);
-        const auto response = co_await getting;
-        if (!response->IsSuccessStatusCode())
-            throw core::HResultError(net::HResultFromHttpStatus(response->StatusCode()),
-                                     "the server answered " + std::to_string(static_cast<int>(response->StatusCode())));
-        auto reading = response->Content().ReadAsBufferAsync();
+        auto reading = client.GetBufferAsync(transfer.Uri);  // an unsuccessful status fails it
         auto bytes = co_await reading;
         if (done.IsCancelRequested()) co_return;
         const auto size = static_cast<std::uint64_t>(bytes.size());

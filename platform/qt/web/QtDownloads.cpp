@@ -21,6 +21,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/ThreadPool.h"
+#include "platform/qt/services/QtServicesInternal.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/system/BackgroundDownloader.h"
 
@@ -30,10 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void OnGui(std::function<void()> work) {
-    if (auto* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
-}
-
 std::string S(const QString& text) { return text.toUtf8().toStdString(); }
 
 // A download of the engine's in the holding folder. GUI thread only.
@@ -42,7 +39,6 @@ struct Held {
     core::Uri uri;
     QString name;  // its unique name in the holding folder
     quint32 downloadId = 0;  // the engine's, the same when it resumes the download
-    bool adopted = false;
 };
 
 struct Job;
@@ -103,7 +99,7 @@ void RemoveFilesForAWhile(const QString& name, int retries) {
 
 // Let go of by everyone: a download still running is canceled, and its files go.
 void Release(Held* held) {
-    OnGui([held] {
+    PostToGui([held] {
         if (auto* download = held->download.data(); download && !download->isFinished()) download->cancel();
         RemoveFilesForAWhile(held->name, RemovalRetries);
         delete held;
@@ -155,7 +151,6 @@ struct Job : std::enable_shared_from_this<Job> {
 
     void Adopt(std::shared_ptr<Held> download) {
         held = std::move(download);
-        held->adopted = true;
         Shared().running.push_back(weak_from_this());
         Watch();
         if (auto* request = held->download.data(); request && request->isPaused()) request->resume();
@@ -245,7 +240,7 @@ struct Job : std::enable_shared_from_this<Job> {
         auto& state = Shared();
         for (auto it = state.held.begin(); it != state.held.end(); ++it) {
             auto candidate = it->lock();
-            if (!candidate || candidate->adopted || !(candidate->uri == transfer.Uri)) continue;
+            if (!candidate || !(candidate->uri == transfer.Uri)) continue;
             state.held.erase(it);
             return Adopt(std::move(candidate));
         }
@@ -262,8 +257,8 @@ public:
     core::IAsyncAction Transfer(system::DownloadTransfer transfer, Progress progress) override {
         auto job = std::make_shared<Job>(std::move(transfer), std::move(progress));
         auto operation = job->done.Operation();
-        job->done.OnCancel([job] { OnGui([job] { job->Cancel(); }); });
-        OnGui([job] { job->Start(); });
+        job->done.OnCancel([job] { PostToGui([job] { job->Cancel(); }); });
+        PostToGui([job] { job->Start(); });
         return operation;
     }
 };
