@@ -1,7 +1,5 @@
 #include "app/PageDesign.h"
 
-#include <any>
-
 #include "platform/core/ApiInformation.h"
 #include "platform/ui/markup/ValueConverter.h"
 #include "platform/ui/views/StatusBar.h"
@@ -21,12 +19,6 @@ std::optional<ui::Value> ApplicationResource(std::string_view key) {
     if (auto value = ui::ApplicationResources::Current().Lookup(key, theme == ui::ElementTheme::Dark ? "Dark" : "Light"))
         return value;
     return ui::ThemeResources::Lookup(key, theme);
-}
-
-std::optional<ui::Color> ColorOf(const std::optional<ui::Value>& value) {
-    if (!value) return std::nullopt;
-    if (const auto* color = std::any_cast<ui::Color>(&*value)) return *color;
-    return std::nullopt;
 }
 
 AcrylicBrushes ApplicationAcrylicBrushes() {
@@ -60,7 +52,7 @@ void AcrylicTitleBar(const ui::FrameworkElement& page, ui::ApplicationViewTitleB
     if (accent) {
         if (titleBar) {
             titleBar->ButtonForegroundColor(ui::Colors::White);
-            titleBar->BackgroundColor(ColorOf(PageResource(page, "SystemAccentColor")));
+            titleBar->BackgroundColor(ui::ResourceLookup::FindAs<ui::Color>(page, "SystemAccentColor"));
         }
         ColourTitleBarGrids(left, middle, brushes.Accent, true);
     } else {

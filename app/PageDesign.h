@@ -35,7 +35,6 @@ std::shared_ptr<T> ObjectOf(const std::optional<platform::ui::Value>& value) {
     if (!value) return nullptr;
     return platform::ui::markup::TypeRegistry::FromResource(*value).As<T>();
 }
-std::optional<platform::ui::Color> ColorOf(const std::optional<platform::ui::Value>& value);
 
 // The application's acrylic brushes ("AcrylicSystemBrush", "AcrylicElementBrush",
 // "AcrylicAccentBrush"); each null when the resource is missing or no acrylic brush.

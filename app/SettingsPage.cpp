@@ -37,10 +37,8 @@ std::shared_ptr<ui::StatusBar> PhoneStatusBar() {
 // "Brivel X64 1.2.3.4": the package's name, the processor and the package's version.
 std::string VersionLine() {
     const auto& package = platform::app::Package::Current();
-    const auto version = package.Id().Version();
     return package.DisplayName() + " " + Tessaline::Classes::DeviceDetails::ProcessorArchitecture() + " " +
-           std::to_string(version.Major) + "." + std::to_string(version.Minor) + "." + std::to_string(version.Build) +
-           "." + std::to_string(version.Revision);
+           platform::app::ToString(package.Id().Version());
 }
 
 }  // namespace

@@ -13,10 +13,6 @@ namespace app = platform::app;
 namespace core = platform::core;
 namespace ui = platform::ui;
 
-namespace {
-constexpr std::string_view OwnUri = "brivel:";
-}  // namespace
-
 std::shared_ptr<ShareTargetPage> ShareTargetPage::Create() {
     auto page = ui::Make<ShareTargetPage>(Key{});
     page->InitializeComponent();
@@ -70,7 +66,7 @@ core::FireAndForget ShareTargetPage::Share(std::shared_ptr<app::ShareTargetActiv
         const core::ValueSet values = co_await reading;
         platform::system::LauncherOptions options;
         options.TargetApplicationPackageFamilyName = app::Package::Current().Id().FamilyName();
-        auto launching = platform::system::Launcher::LaunchUriAsync(core::Uri(std::string(OwnUri)), options, values);
+        auto launching = platform::system::Launcher::LaunchUriAsync(core::Uri(std::string(app::PackageProtocolScheme) + ":"), options, values);
         if (co_await launching) {
             operation->ReportCompleted();
             co_return;

@@ -5,6 +5,7 @@
 //
 // The options of the program itself, beside those of the activation (platform/app/CommandLine.h),
 // are listed in ProgramOptions below; the shell never sees them.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -188,7 +189,7 @@ int main(int argc, char** argv) {
         arguments.push_back(argv[i]);
     }
     // The usage needs no backend.
-    if (platform::app::ParseCommandLine(activation).ShowUsage) {
+    if (std::ranges::find(activation, platform::app::HelpOption) != activation.end()) {
         std::fputs(Usage().c_str(), stdout);
         return 0;
     }
