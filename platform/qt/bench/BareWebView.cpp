@@ -123,8 +123,10 @@ int main(int argc, char** argv) {
     QApplication application(qtCount, qtArguments.data());
     auto* profile = new QWebEngineProfile(&application);
 
+    // The program's own first window size: the pages are drawn (and their frames kept) at about
+    // the same size, a little larger here, where no tool bar takes room from them.
     QTabWidget window;
-    window.resize(1024, 768);
+    window.resize(1280, 720);
     FirstPaint firstPaint;
     window.installEventFilter(&firstPaint);
     // Each view is shown as it opens, as a new tab is in the program.

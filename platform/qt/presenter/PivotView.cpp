@@ -52,10 +52,19 @@ protected:
         // (the tab strip), where keys meant for the page would go: it goes back to the page.
         const QPointer<QWidget> focused = stack_->window()->focusWidget();
         const bool pageHadFocus = focused && stack_->isAncestorOf(focused);
+        // Only what moved is taken out and put back: emptying the stack would show its first
+        // page for a moment at each change, and the engine draws a frame for every page shown.
         syncing_ = true;
-        while (stack_->count() > 0) stack_->removeWidget(stack_->widget(0));
-        for (const auto& child : Children())
-            if (child.widget) stack_->addWidget(child.widget);
+        int at = 0;
+        for (const auto& child : Children()) {
+            if (!child.widget) continue;
+            if (stack_->widget(at) != child.widget) {
+                if (stack_->indexOf(child.widget) >= 0) stack_->removeWidget(child.widget);
+                stack_->insertWidget(at, child.widget);
+            }
+            ++at;
+        }
+        while (stack_->count() > at) stack_->removeWidget(stack_->widget(at));
         syncing_ = false;
         MarkArranged();
         RefreshTabs();
@@ -74,6 +83,17 @@ private:
         layout->removeWidget(tabBar_);
         layout->insertWidget(wanted, tabBar_);
         tabBar_->setShape(bottom ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
+    }
+
+    // The selected item's page: while the items change, the index may still be the one from
+    // before, which would show another page for a moment.
+    int SelectedPage() const {
+        auto* pivot = As<ui::Pivot>();
+        if (const auto container = pivot->ContainerFromItem(pivot->SelectedItem())) {
+            for (const auto& child : Children())
+                if (child.element == container && child.widget) return stack_->indexOf(child.widget);
+        }
+        return pivot->SelectedIndex();
     }
 
     void UnwatchHeaders() {
@@ -101,7 +121,7 @@ private:
                 });
             });
         }
-        const int selected = pivot->SelectedIndex();
+        const int selected = SelectedPage();
         if (selected >= 0 && selected < tabBar_->count()) tabBar_->setCurrentIndex(selected);
         if (selected >= 0 && selected < stack_->count()) stack_->setCurrentIndex(selected);
         syncing_ = false;

@@ -246,6 +246,59 @@ TEST_F(QtPresenterTest, PivotShowsTabsAndSelectingOneSelectsItsItem) {
     EXPECT_EQ(pages->count(), 3);
 }
 
+// Tabs opened, inserted and closed around the selected one never show another page, not even for
+// a moment (the engine draws a frame for each page shown), and the pages keep the tabs' order.
+TEST_F(QtPresenterTest, PivotChangesShowNoPageButTheSelectedOne) {
+    struct ShowCounter : QObject {
+        int shown = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Show) ++shown;
+            return false;
+        }
+    };
+    auto pivot = Make<Pivot>();
+    std::vector<std::shared_ptr<PivotItem>> items;
+    const auto make = [&](const char* name) {
+        auto item = Make<PivotItem>();
+        item->Header(std::string(name));
+        item->Content(ElementPtr(Text(name)));
+        items.push_back(item);
+        return item;
+    };
+    pivot->Items().Append(ElementPtr(make("a")));
+    pivot->Items().Append(ElementPtr(make("b")));
+    pivot->Items().Append(ElementPtr(make("c")));
+    pivot->SelectedIndex(2);
+    QWidget* root = Show(pivot);
+    auto* pages = root->findChild<QStackedWidget*>();
+    ASSERT_TRUE(pages);
+    ASSERT_EQ(pages->count(), 3);
+    const auto labelOf = [&](int index) {
+        auto* label = pages->widget(index)->findChild<QLabel*>();
+        return label ? label->text() : QString();
+    };
+    // Only what is not selected is watched: the selected page shows again as the tabs change.
+    ShowCounter a, b;
+    pages->widget(0)->installEventFilter(&a);
+    pages->widget(1)->installEventFilter(&b);
+
+    pivot->Items().Append(ElementPtr(make("d")));
+    pivot->SelectedIndex(2);
+    QApplication::processEvents();
+    pivot->Items().InsertAt(1, ElementPtr(make("e")));
+    pivot->SelectedIndex(3);
+    QApplication::processEvents();
+    pivot->Items().RemoveAt(4);
+    QApplication::processEvents();
+
+    EXPECT_EQ(a.shown, 0) << "the first page showed while the tabs changed";
+    EXPECT_EQ(b.shown, 0);
+    ASSERT_EQ(pages->count(), 4);
+    EXPECT_EQ((std::vector<QString>{labelOf(0), labelOf(1), labelOf(2), labelOf(3)}),
+              (std::vector<QString>{"a", "e", "b", "c"}));
+    EXPECT_EQ(labelOf(pages->currentIndex()), "c");
+}
+
 // A page in full screen keeps to what the window shows of its web view: with the headers above
 // pushed out of sight, its top is not cut off; out of full screen the view is whole again.
 TEST_F(QtPresenterTest, APageInFullScreenKeepsToTheVisiblePartOfItsView) {
