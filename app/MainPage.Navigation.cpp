@@ -24,7 +24,6 @@
 #include "platform/core/ThreadPool.h"
 #include "platform/system/NetworkInformation.h"
 #include "platform/ui/FocusManager.h"
-#include "platform/ui/controls/ProgressRing.h"
 #include "platform/ui/items/ValueBox.h"
 #include "platform/ui/markup/ResourceLoader.h"
 #include "platform/ui/views/StatusBar.h"
@@ -173,7 +172,9 @@ void MainPage::CheckNavHistory() {
     BackButton->IsEnabled(currentWebView->CanGoBack());
     ForwardButton->IsEnabled(currentWebView->CanGoForward());
     const auto tab = PivotMain->SelectedWebViewItem();
-    if (tab && tab->WebViewCore()->IsPageLoaded) SiteInfoPresenter->Content(ui::BoxValue(tab->ListViewItem()->Favicon()));
+    if (!tab || !tab->WebViewCore()->IsPageLoaded) return;
+    SiteInfoPresenter->Content(ui::BoxValue(tab->ListViewItem()->Favicon()));
+    if (loadingRing_) loadingRing_->IsActive(false);
 }
 
 void MainPage::currentWebView_NavigationStarting(web::WebView&, web::WebViewNavigationStartingEventArgs&) {
@@ -187,11 +188,13 @@ void MainPage::currentWebView_NavigationStarting(web::WebView&, web::WebViewNavi
     tab->Header(host);
     tab->ListViewItem()->Title(host);
 
-    auto ring = ui::Make<ui::ProgressRing>();
-    ring->IsActive(true);
-    ring->Width(32);
-    ring->Height(32);
-    SiteInfoPresenter->Content(ui::BoxValue(std::move(ring)));
+    if (!loadingRing_) {
+        loadingRing_ = ui::Make<ui::ProgressRing>();
+        loadingRing_->Width(32);
+        loadingRing_->Height(32);
+    }
+    loadingRing_->IsActive(true);
+    SiteInfoPresenter->Content(ui::BoxValue(loadingRing_));
 
     AddressAutoSuggestBox->Text(AddressTextFor(*tab, *currentWebView));
     StopAppBarButton->Visibility(ui::Visibility::Visible);

@@ -32,6 +32,7 @@
 #include "platform/ui/controls/Grid.h"
 #include "platform/ui/controls/IconElement.h"
 #include "platform/ui/controls/ObservableVector.h"
+#include "platform/ui/controls/ProgressRing.h"
 #include "platform/ui/controls/SplitView.h"
 #include "platform/ui/controls/StackPanel.h"
 #include "platform/ui/controls/TextBlock.h"
@@ -463,6 +464,9 @@ private:
     // The hooks the constructor makes on the window's and the view's objects, each as what undoes
     // it when the page goes: those objects may outlive the page.
     std::vector<std::function<void()>> unhooks_;
+    // The ring the site icon's place shows while the selected tab loads: one for the window's
+    // life (the desktop presenter keeps its widget between loads), active only while shown.
+    std::shared_ptr<platform::ui::ProgressRing> loadingRing_;
     // Whether the window went full screen because a page element did: only then does it leave
     // full screen with the page.
     bool fullScreenForPage_ = false;

@@ -319,9 +319,16 @@ TEST_F(NavigationTest, TheSelectedTabsNavigationShowsItsHostThenItsTitleAndIcon)
     ASSERT_TRUE(Window());
     const auto tab = Selected();
     bool sawStart = false;
+    std::shared_ptr<ui::ProgressRing> firstRing;
+    std::vector<bool> sameRing;
     tab->WebView()->NavigationStarting += [&](web::WebView&, web::WebViewNavigationStartingEventArgs&) {
-        // The window's handler ran before this one. Only the first navigation is looked at.
-        if (sawStart) return;
+        // The window's handler ran before this one. Only the first navigation is looked at in
+        // full; later ones show the same ring, active again.
+        if (sawStart) {
+            const auto ring = page->SiteInfoPresenter->ContentElement();
+            sameRing.push_back(ring && ring == firstRing && firstRing->IsActive());
+            return;
+        }
         sawStart = true;
         EXPECT_EQ(page->appView->Title(), "example.com");
         EXPECT_EQ(page->TitleTextBlock->Text(), "example.com \u2013 Brivel");
@@ -329,6 +336,7 @@ TEST_F(NavigationTest, TheSelectedTabsNavigationShowsItsHostThenItsTitleAndIcon)
         EXPECT_EQ(tab->ListViewItem()->FullTitle(), "example.com");
         const auto ring = std::dynamic_pointer_cast<ui::ProgressRing>(page->SiteInfoPresenter->ContentElement());
         ASSERT_TRUE(ring);
+        firstRing = ring;
         EXPECT_TRUE(ring->IsActive());
         EXPECT_EQ(ring->Width(), 32);
         EXPECT_EQ(ring->Height(), 32);
@@ -346,6 +354,8 @@ TEST_F(NavigationTest, TheSelectedTabsNavigationShowsItsHostThenItsTitleAndIcon)
     EXPECT_EQ(page->AddressAutoSuggestBox->Text(), "https://example.com/");
     EXPECT_TRUE(std::dynamic_pointer_cast<ui::Image>(page->SiteInfoPresenter->ContentElement()))
         << "the site icon replaces the ring";
+    ASSERT_TRUE(firstRing);
+    EXPECT_FALSE(firstRing->IsActive()) << "the ring turns on where nobody sees it";
     EXPECT_EQ(page->StopAppBarButton->Visibility(), ui::Visibility::Collapsed);
     EXPECT_EQ(page->RefreshAppBarButton->Visibility(), ui::Visibility::Visible);
     EXPECT_TRUE(page->timer->IsEnabled());
@@ -354,6 +364,7 @@ TEST_F(NavigationTest, TheSelectedTabsNavigationShowsItsHostThenItsTitleAndIcon)
 
     Go(tab, "https://untitled.example/");
     EXPECT_EQ(ui::UnboxValue<std::string>(tab->Header()), "untitled.example") << "a page without a title";
+    EXPECT_EQ(sameRing, std::vector<bool>{true});
 }
 
 TEST_F(NavigationTest, ACompletedFrameLeavesTheFocusInTheAddressBox) {

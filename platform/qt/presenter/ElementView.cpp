@@ -152,7 +152,19 @@ void ElementView::Detach() {
     Unsubscribe();
     for (auto& child : children_)
         if (child.view) child.view->Detach();
+    DropKept();
     detached_ = true;
+}
+
+void ElementView::Resume() {
+    detached_ = false;
+    holding_ = false;
+    if (holdTimer_) holdTimer_->stop();
+    Subscribe();
+    Refresh();
+    ApplyCommon();
+    SyncChildren();
+    Returned();
 }
 
 bool ElementView::eventFilter(QObject* watched, QEvent* event) {
@@ -492,6 +504,8 @@ void ElementView::UpdateHitArea() {
 }
 
 void ElementView::ApplyVisibility() {
+    // A view on its way out or kept hidden follows nothing.
+    if (detached_) return;
     if (parentView_ && parentView_->PlacesChildVisibility()) return;
     if (!widget_->parentWidget()) return;  // not placed yet: the parent shows it when it arranges
     const bool visible = element_->Visibility() == ui::Visibility::Visible && Shows() &&
@@ -537,6 +551,10 @@ void ElementView::SyncChildren() {
             existing->element = nullptr;
             continue;
         }
+        if (auto back = TakeBackKept(element)) {
+            next.push_back(*std::move(back));
+            continue;
+        }
         QWidget* made = BuildView(element, this, ChildParent());
         next.push_back(Child{element, made, Of(made)});
     }
@@ -544,18 +562,51 @@ void ElementView::SyncChildren() {
     for (auto& old : children_) {
         if (!old.element) continue;
         changed = true;
-        if (old.view) old.view->Detach();
-        if (old.widget) {
-            old.widget->hide();
-            old.widget->deleteLater();
-        }
+        Release(old);
     }
     if (!changed)
         for (std::size_t i = 0; i < next.size(); ++i) changed = changed || next[i].element != children_[i].element;
     children_ = std::move(next);
+    ForgetKeptUnlessHeld();
     inSync_ = false;
     if (changed || !arranged_) Arrange();
     ChildrenSynced();
+}
+
+// A progress ring that comes back at every page load is not built anew each time.
+void ElementView::Release(Child& old) {
+    const bool keep = As<ui::ContentPresenter>() && old.view && old.widget && old.view->Keepable() &&
+                      old.view->children_.empty();
+    if (old.view) old.view->Detach();
+    if (!old.widget) return;
+    old.widget->hide();
+    if (!keep) {
+        old.widget->deleteLater();
+        return;
+    }
+    DropKept();
+    kept_ = Kept{old.element, old.widget, old.view};
+}
+
+std::optional<ElementView::Child> ElementView::TakeBackKept(const ElementPtr& element) {
+    if (!kept_.view || !kept_.widget || kept_.element.lock() != element) return std::nullopt;
+    Child back{element, kept_.widget, kept_.view};
+    kept_ = {};
+    back.view->Resume();
+    return back;
+}
+
+void ElementView::ForgetKeptUnlessHeld() {
+    if (!kept_.widget && !kept_.view) return;
+    // The kept view holds the element once, and `element` here once more.
+    const ElementPtr element = kept_.element.lock();
+    if (kept_.view && element && element.use_count() > 2 && !element->Parent()) return;
+    DropKept();
+}
+
+void ElementView::DropKept() {
+    if (kept_.widget) kept_.widget->deleteLater();
+    kept_ = {};
 }
 
 void ElementView::ArrangeOverlay(QWidget* first, bool childrenTakeNoPointer) {

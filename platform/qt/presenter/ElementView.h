@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -107,6 +108,11 @@ protected:
     virtual bool DrawsItself() const { return true; }
     // Whether the element is shown when it is Visible.
     virtual bool Shows() const { return true; }
+    // Whether a content presenter may keep this view, hidden, for when its element comes back:
+    // the view owns no window nor borrowed widget, and Refresh and ApplyCommon show all it shows.
+    virtual bool Keepable() const { return false; }
+    // The view is back with its element after it was kept (the element may have changed meanwhile).
+    virtual void Returned() {}
     // Whether this view shows and hides its children by itself.
     virtual bool PlacesChildVisibility() const { return false; }
     // The kind's own handling of an event on its widget, before the common one.
@@ -147,6 +153,15 @@ protected:
 private:
     void Subscribe();
     void Unsubscribe();
+    // Follows the element again after it was kept detached.
+    void Resume();
+    // A content presenter's replaced content: kept when it may come back, else thrown away.
+    void Release(Child& old);
+    std::optional<Child> TakeBackKept(const ui::ElementPtr& element);
+    // Drops the kept view once nobody else holds its element (it can never come back) or it
+    // went into another tree.
+    void ForgetKeptUnlessHeld();
+    void DropKept();
     void OnProperty(const ui::DependencyProperty& property);
     void ApplyLook();
     void WatchBrushes(std::vector<std::shared_ptr<ui::Brush>> brushes);
@@ -159,6 +174,13 @@ private:
     QWidget* widget_;
     QPointer<ElementView> parentView_;
     std::vector<Child> children_;
+    // The content a content presenter replaced last, hidden and detached; its element is held
+    // only by its own view, so that keeping it never keeps an element alive on its own.
+    struct Kept {
+        std::weak_ptr<ui::UIElement> element;
+        QPointer<QWidget> widget;
+        QPointer<ElementView> view;
+    } kept_;
     core::EventToken propertyToken_, childrenToken_, focusToken_, panelToken_;
     bool subscribed_ = false;
     bool detached_ = false;

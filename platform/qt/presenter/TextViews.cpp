@@ -41,6 +41,7 @@ protected:
     std::vector<ui::ElementPtr> DesiredChildren() const override { return {}; }
     bool TakesMargins() const override { return true; }
     bool FillsBackground() const override { return false; }
+    bool Keepable() const override { return true; }
 };
 
 class IconView final : public ElementView {
@@ -151,10 +152,11 @@ private:
     QPixmap pixmap_;
 };
 
-// A ring that turns while it is shown: an arc of the highlight colour going round.
+// A ring that turns while it is shown: an arc of the highlight colour going round. Each turn
+// repaints the ring alone, and nothing turns while it is hidden.
 class Spinner final : public QWidget {
 public:
-    explicit Spinner(QWidget* parent) : QWidget(parent) {
+    explicit Spinner(QWidget* parent) : QWidget(parent), timer_(this) {
         timer_.setInterval(16);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] {
             angle_ = (angle_ + 6) % 360;
@@ -162,7 +164,8 @@ public:
         });
     }
     QSize sizeHint() const override { return {20, 20}; }
-    int Angle() const { return angle_; }
+    // Starts again from the top, as a new ring does.
+    void Rewind() { angle_ = 0; }
 
 protected:
     void showEvent(QShowEvent*) override { timer_.start(); }
@@ -191,6 +194,8 @@ protected:
     std::vector<ui::ElementPtr> DesiredChildren() const override { return {}; }
     // Shown only while it is active.
     bool Shows() const override { return As<ui::ProgressRing>()->IsActive(); }
+    bool Keepable() const override { return true; }
+    void Returned() override { static_cast<Spinner*>(Widget())->Rewind(); }
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextCursor>
 #include <QImage>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QTabBar>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
@@ -28,6 +30,7 @@
 #include "platform/ui/controls/AppBarButton.h"
 #include "platform/ui/controls/Border.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ContentPresenter.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/ui/controls/Grid.h"
 #include "platform/ui/controls/Image.h"
@@ -80,6 +83,21 @@ public:
 };
 
 QColor Q(Color color) { return QColor(color.R, color.G, color.B, color.A); }
+
+// Counts the paint events of what it is installed on.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int& paints) : paints_(paints) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints_;
+        return false;
+    }
+
+private:
+    int& paints_;
+};
 
 }  // namespace
 
@@ -339,6 +357,127 @@ TEST_F(QtPresenterMoreTest, ProgressRingShowsAndTurnsWhileActive) {
     EXPECT_LT(painted, later.width() * later.height() / 2) << "the ring is a filled block";
     ring->Visibility(Visibility::Collapsed);
     EXPECT_FALSE(bar->isVisibleTo(root));
+}
+
+// The ring turns in its own small area: nothing beside it repaints, and it stops when hidden.
+TEST_F(QtPresenterMoreTest, ATurningRingRepaintsOnlyItselfAndStopsWhenHidden) {
+    auto stack = Make<StackPanel>();
+    auto ring = Make<ProgressRing>();
+    ring->Name("Ring");
+    ring->Width(32);
+    ring->Height(32);
+    ring->IsActive(true);
+    stack->AppendChild(ring);
+    stack->AppendChild(Text("beside", "Beside"));
+    QWidget* root = Show(stack);
+    auto* spinner = Named<QWidget>(root, "Ring");
+    auto* beside = Named<QWidget>(root, "Beside");
+    ASSERT_TRUE(spinner && beside);
+    auto* timer = spinner->findChild<QTimer*>();
+    ASSERT_TRUE(timer);
+    EXPECT_TRUE(timer->isActive());
+    QApplication::processEvents();
+
+    int spinnerPaints = 0, otherPaints = 0;
+    PaintCounter spinnerCounter(spinnerPaints), otherCounter(otherPaints);
+    spinner->installEventFilter(&spinnerCounter);
+    beside->installEventFilter(&otherCounter);
+    QTest::qWait(150);
+    EXPECT_GT(spinnerPaints, 2) << "the ring does not turn";
+    EXPECT_EQ(otherPaints, 0) << "the ring repaints what lies beside it";
+
+    ring->IsActive(false);
+    EXPECT_FALSE(timer->isActive());
+    ring->IsActive(true);
+    EXPECT_TRUE(timer->isActive());
+    stack->Visibility(Visibility::Collapsed);
+    EXPECT_FALSE(timer->isActive()) << "a ring in a hidden panel still turns";
+}
+
+// A content presenter keeps the widget of the content it replaced while that element lives
+// elsewhere: the element gets the same widget back, as the element is now, and no other.
+TEST_F(QtPresenterMoreTest, ContentThatComesBackGetsItsWidgetBackAsTheElementIsNow) {
+    auto stack = Make<StackPanel>();
+    auto presenter = Make<ContentPresenter>();
+    presenter->Name("Presenter");
+    stack->AppendChild(presenter);
+    auto ring = Make<ProgressRing>();
+    ring->Name("Ring");
+    ring->Width(32);
+    ring->Height(32);
+    ring->IsActive(true);
+    auto label = Text("first", "Label");
+    presenter->Content(BoxValue(ring));
+    QWidget* root = Show(stack);
+    const auto settle = [] {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const QPointer<QWidget> spinner = Named<QWidget>(root, "Ring");
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->isVisibleTo(root));
+
+    presenter->Content(BoxValue(label));
+    settle();
+    const QPointer<QLabel> text = Named<QLabel>(root, "Label");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "first");
+    ASSERT_TRUE(spinner) << "the ring's widget did not wait for it";
+    EXPECT_FALSE(spinner->isVisibleTo(root));
+    EXPECT_FALSE(spinner->findChild<QTimer*>()->isActive());
+
+    // While away nothing the ring does shows its widget.
+    ring->IsActive(false);
+    ring->IsActive(true);
+    ring->Visibility(Visibility::Visible);
+    ring->Width(24);
+    Presenter::SetSuppressed(ring, false);
+    stack->Visibility(Visibility::Collapsed);
+    stack->Visibility(Visibility::Visible);
+    settle();
+    EXPECT_FALSE(spinner->isVisibleTo(root));
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        presenter->Content(BoxValue(ring));
+        settle();
+        EXPECT_EQ(root->findChildren<QWidget*>("Ring").size(), 1) << "a new widget for the ring";
+        EXPECT_EQ(Named<QWidget>(root, "Ring"), spinner.data());
+        EXPECT_TRUE(spinner->isVisibleTo(root));
+        EXPECT_TRUE(spinner->findChild<QTimer*>()->isActive());
+        EXPECT_EQ(spinner->maximumWidth(), 24 - 2 * round) << "a width set while away";
+        ASSERT_TRUE(text);
+        EXPECT_FALSE(text->isVisibleTo(root));
+        // It follows the ring again.
+        ring->IsActive(false);
+        EXPECT_FALSE(spinner->isVisibleTo(root));
+        ring->IsActive(true);
+        EXPECT_TRUE(spinner->isVisibleTo(root));
+
+        label->Text("again " + std::to_string(round));
+        ring->Width(22 - 2 * round);
+        presenter->Content(BoxValue(label));
+        settle();
+        EXPECT_EQ(Named<QLabel>(root, "Label"), text.data());
+        EXPECT_EQ(text->text(), QString::fromStdString("again " + std::to_string(round))) << "a text set while away";
+        EXPECT_TRUE(text->isVisibleTo(root));
+        EXPECT_FALSE(spinner->isVisibleTo(root));
+    }
+
+    // An element that nobody else holds cannot come back: it is let go at the next change.
+    const std::weak_ptr<ProgressRing> released = ring;
+    ring.reset();
+    presenter->Content(BoxValue(std::string("plain")));
+    settle();
+    EXPECT_TRUE(released.expired()) << "the kept widget keeps its element alive";
+    EXPECT_FALSE(spinner);
+
+    // A presenter that goes takes the kept widget with it, and holds no element longer.
+    ASSERT_TRUE(text) << "the label that the test still holds was not kept";
+    stack->RemoveChild(presenter);
+    settle();
+    EXPECT_FALSE(text);
+    EXPECT_EQ(label.use_count(), 1) << "the presenter that went still holds the label";
 }
 
 TEST_F(QtPresenterMoreTest, SwitchesAndCheckBoxesFollowAndFlip) {
