@@ -1,6 +1,8 @@
 #include "webview/WebViewCore.h"
 
 #include <algorithm>
+#include <coroutine>
+#include <mutex>
 #include <utility>
 
 #include "Tessaline/helpers/AsyncEngine.h"
@@ -104,6 +106,77 @@ FireAndForget ApplyThemeScript(std::shared_ptr<CoreDispatcher> dispatcher, std::
     co_await start;
     co_await task;
 }
+
+// The text of a package script. The package does not change while the program runs, so each
+// script is read once per process; a read that failed leaves nothing, and the next page tries again.
+class PackageScript {
+public:
+    explicit PackageScript(std::string_view address) : address_(address) {}
+    std::string_view Address() const { return address_; }
+    std::optional<std::string> Text() const {
+        const std::lock_guard lock(mutex_);
+        return text_;
+    }
+    void Remember(const std::string& text) {
+        const std::lock_guard lock(mutex_);
+        if (!text_) text_ = text;
+    }
+    void Forget() {
+        const std::lock_guard lock(mutex_);
+        text_.reset();
+    }
+
+private:
+    const std::string_view address_;
+    mutable std::mutex mutex_;
+    std::optional<std::string> text_;
+};
+
+PackageScript& ExtensionUIPackageScript() {
+    static PackageScript script(ExtensionUIScript);
+    return script;
+}
+
+PackageScript& ContextMenuPackageScript() {
+    static PackageScript script(ContextMenuScript);
+    return script;
+}
+
+// One completion's copy of a package script: the text read before, else the file, got before
+// the zoom goes in and read after it. A file that cannot be got or read fails its step.
+class PackageScriptRead {
+public:
+    explicit PackageScriptRead(PackageScript& script) : script_(script), text_(script.Text()) {}
+
+    IAsyncAction GetFile() {
+        if (text_) co_return;
+        auto get = StorageFile::GetFileFromApplicationUriAsync(Uri(std::string(script_.Address())));
+        file_ = co_await get;
+    }
+    IAsyncOperation<std::string> ReadText() {
+        if (text_) co_return *std::move(text_);
+        auto read = FileIO::ReadTextAsync(*file_);
+        std::string text = co_await read;
+        script_.Remember(text);
+        co_return text;
+    }
+
+private:
+    PackageScript& script_;
+    std::optional<std::string> text_;
+    std::optional<StorageFile> file_;
+};
+
+// Goes on once the thread has run the work queued before: the page's scripts then follow all
+// that the completion's other handlers do, also when no file has to be read first.
+struct AfterQueuedWork {
+    std::shared_ptr<platform::core::ExecutionContext> context = platform::core::ExecutionContext::Current();
+    bool await_ready() const noexcept { return !context; }
+    bool await_suspend(std::coroutine_handle<> handle) const {
+        return context->Post([handle] { handle.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
 
 // The wrapper and the view a navigation-completed run works on, while both live.
 struct Alive {
@@ -251,11 +324,16 @@ FireAndForget WebViewCore::_webView_NavigationCompleted(web::WebView& sender,
     SupportsBrivelTheme = false;
     if (uri) URL = uri;
 
-    // A package file that cannot be got or read escapes from here and ends the run.
-    auto getExtensionUI = StorageFile::GetFileFromApplicationUriAsync(Uri(ExtensionUIScript));
-    const StorageFile extensionUI = co_await getExtensionUI;
-    auto getContextMenu = StorageFile::GetFileFromApplicationUriAsync(Uri(ContextMenuScript));
-    const StorageFile contextMenu = co_await getContextMenu;
+    AfterQueuedWork afterHandlers;
+    co_await afterHandlers;
+
+    // A package file that cannot be got or read escapes from here and ends the run. Once both
+    // were read, the steps below go on without waiting.
+    PackageScriptRead extensionUI(ExtensionUIPackageScript()), contextMenu(ContextMenuPackageScript());
+    auto getExtensionUI = extensionUI.GetFile();
+    co_await getExtensionUI;
+    auto getContextMenu = contextMenu.GetFile();
+    co_await getContextMenu;
 
     {
         const auto alive = Lock(weak, view);
@@ -264,7 +342,7 @@ FireAndForget WebViewCore::_webView_NavigationCompleted(web::WebView& sender,
         if (auto zoom = ZoomLadder::ScriptFor(_pageZoom)) RunWithoutWaiting(*alive.view, *std::move(zoom));
     }
 
-    auto readExtensionUI = FileIO::ReadTextAsync(extensionUI);
+    auto readExtensionUI = extensionUI.ReadText();
     std::string extensionUIText = co_await readExtensionUI;
     {
         const auto alive = Lock(weak, view);
@@ -272,7 +350,7 @@ FireAndForget WebViewCore::_webView_NavigationCompleted(web::WebView& sender,
         RunWithoutWaiting(*alive.view, std::move(extensionUIText));
     }
 
-    auto readContextMenu = FileIO::ReadTextAsync(contextMenu);
+    auto readContextMenu = contextMenu.ReadText();
     std::string contextMenuText = co_await readContextMenu;
     IAsyncOperation<std::string> replace;
     {
@@ -300,6 +378,11 @@ FireAndForget WebViewCore::_webView_NavigationCompleted(web::WebView& sender,
     if (replace) co_await replace;
 
     if (const auto alive = Lock(weak, view)) lastPage = uri;
+}
+
+void WebViewCore::ForgetPackageScripts() {
+    ExtensionUIPackageScript().Forget();
+    ContextMenuPackageScript().Forget();
 }
 
 FireAndForget WebViewCore::TaskHandler_ReceivedData(std::string data) {

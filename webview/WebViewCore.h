@@ -3,7 +3,7 @@
 // shown, the zoom text, the page theme, and whether the page has loaded and has media. It picks
 // the mobile agent per site, opens the start page for "about:home", offers the tab's bridge
 // object as "TaskHandler" at every navigation start, and after every completed navigation
-// applies the zoom, injects the package scripts and replaces a not-found or unreachable page
+// applies the zoom, injects the package scripts (read once per process) and replaces a not-found or unreachable page
 // by a built-in error page.
 //
 // Always held by a shared_ptr (Create): the web view's handlers, the bridge's messages and the
@@ -34,6 +34,9 @@ public:
     // The page theme the "WebViewTheme" setting asks for now (brivel::settings::ChosenWebViewTheme);
     // none for a value that asks for none.
     static std::optional<WebViewTheme> ChosenTheme(const platform::storage::ApplicationDataContainer& settings);
+    // Test seam: the package scripts are read again at the next completion (they are read once
+    // per process, as the package does not change while the program runs).
+    static void ForgetPackageScripts();
     ~WebViewCore();
     WebViewCore(const WebViewCore&) = delete;
     WebViewCore& operator=(const WebViewCore&) = delete;

@@ -138,6 +138,8 @@ protected:
         listedSite = UserAgentManager::BadDisplayingSites().front();
         WebEngine().AddPage("https://www." + listedSite + "/", {200, "Listed", "", false});
         WebEngine().AddPage("https://m." + listedSite + "/", {200, "Listed too", "", false});
+        // Each test is a program run of its own: the scripts are read at its first completion.
+        WebViewCore::ForgetPackageScripts();
         NewCore();
     }
     void TearDown() override {
@@ -145,6 +147,7 @@ protected:
         view.reset();
         HeadlessTest::TearDown();
         UrlMonikerSession::Reset();
+        WebViewCore::ForgetPackageScripts();
     }
 
     void NewCore() {
@@ -320,6 +323,21 @@ TEST_F(WebViewCoreTest, EveryCompletionRunsTheZoomThenBothPackageScripts) {
         auto expected = CompletionScripts();
         expected.erase(expected.begin());
         EXPECT_EQ(EvalsSince(before), expected) << zoom;
+    }
+}
+
+// Read or known, the package scripts reach the page after what the completion's later handlers
+// (the window's) run.
+TEST_F(WebViewCoreTest, ThePackageScriptsFollowWhatTheOtherCompletionHandlersRun) {
+    view->NavigationCompleted += [&](WebView& sender, auto&) {
+        (void)sender.InvokeScriptAsync("eval", {"/* the window's */"});
+    };
+    auto expected = CompletionScripts();
+    expected.insert(expected.begin(), "/* the window's */");
+    for (const std::string address : {"https://example.com/", "https://example.com/b", "https://example.com/"}) {
+        const std::size_t before = Evals().size();
+        Go(address);
+        EXPECT_EQ(EvalsSince(before), expected) << address;
     }
 }
 
@@ -536,16 +554,24 @@ protected:
     fs::path package;
 };
 
-TEST_F(WebViewCoreDamagedPackageTest, ThePackageScriptsAreReadAnewAtEveryCompletion) {
+TEST_F(WebViewCoreDamagedPackageTest, ThePackageScriptsAreReadOncePerProcess) {
+    const auto original = CompletionScripts();
     Go("https://example.com/");
     std::ofstream(package / "ClassesJS" / "ExtensionUI.js", std::ios::binary | std::ios::trunc) << "/* first */";
-    std::ofstream(package / "ClassesJS" / "ContextMenu.js", std::ios::binary | std::ios::trunc) << "/* second */";
-    const std::size_t before = Evals().size();
-    Go("https://example.com/b");
-    EXPECT_EQ(EvalsSince(before), (std::vector<std::string>{Zoom("100%"), "/* first */", "/* second */"}));
+    fs::remove(package / "ClassesJS" / "ContextMenu.js");
+    // The same page again, another page, and another tab's page: the scripts as first read.
+    for (const std::string address : {"https://example.com/", "https://example.com/b", "https://example.com/video"}) {
+        if (address.ends_with("video")) NewCore();
+        const std::size_t before = Evals().size();
+        Go(address);
+        EXPECT_EQ(EvalsSince(before), original) << address;
+        EXPECT_EQ(Text(core->lastPage), address);
+    }
 }
 
-TEST_F(WebViewCoreDamagedPackageTest, APackageScriptThatCannotBeGotStopsTheRun) {
+// Until both scripts were read, each completion gets and reads them; a file that cannot be got
+// stops the run then, and nothing of it is remembered.
+TEST_F(WebViewCoreDamagedPackageTest, APackageScriptThatCannotBeGotStopsTheRunUntilItCanBe) {
     const std::function<void(const fs::path&)> damages[] = {
         [](const fs::path& folder) { fs::remove(folder / "ContextMenu.js"); },
         [](const fs::path& folder) {
@@ -554,24 +580,30 @@ TEST_F(WebViewCoreDamagedPackageTest, APackageScriptThatCannotBeGotStopsTheRun) 
         },
     };
     ExpectUnhandledFailures(2 * std::size(damages));
-    for (const auto& damage : damages) {
+    const auto restore = [&] {
         fs::remove_all(package / "ClassesJS");
         fs::copy(original / "ClassesJS", package / "ClassesJS", fs::copy_options::recursive);
-        NewCore();
-        Go("https://example.com/");
-        ASSERT_EQ(Text(core->lastPage), "https://example.com/");
+    };
+    for (const auto& damage : damages) {
+        WebViewCore::ForgetPackageScripts();
+        restore();
         damage(package / "ClassesJS");
+        NewCore();
 
         // Neither scripts, nor an error page, nor the last page.
-        const std::size_t before = Evals().size();
         Go("http://refused.example/");
-        Go("https://example.com/b");
-        EXPECT_TRUE(EvalsSince(before).empty());
-        EXPECT_EQ(RequestedAddresses(),
-                  (std::vector<std::string>{"https://example.com/", "http://refused.example/", "https://example.com/b"}));
-        EXPECT_EQ(Text(core->lastPage), "https://example.com/");
+        Go("https://example.com/");
+        EXPECT_TRUE(Evals().empty());
+        EXPECT_EQ(RequestedAddresses(), (std::vector<std::string>{"http://refused.example/", "https://example.com/"}));
+        EXPECT_FALSE(core->lastPage);
         EXPECT_TRUE(core->IsPageLoaded);
-        EXPECT_EQ(Text(core->URL), "https://example.com/b");
+        EXPECT_EQ(Text(core->URL), "https://example.com/");
+
+        // Mended, the package is read at the next completion.
+        restore();
+        Go("https://example.com/b");
+        EXPECT_EQ(Evals(), CompletionScripts());
+        EXPECT_EQ(Text(core->lastPage), "https://example.com/b");
     }
 }
 
