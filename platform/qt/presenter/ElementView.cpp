@@ -573,7 +573,8 @@ void ElementView::SyncChildren() {
     ChildrenSynced();
 }
 
-// A progress ring that comes back at every page load is not built anew each time.
+// Content that keeps coming back (a progress ring shown at every page load) is not built anew
+// each time.
 void ElementView::Release(Child& old) {
     const bool keep = As<ui::ContentPresenter>() && old.view && old.widget && old.view->Keepable() &&
                       old.view->children_.empty();

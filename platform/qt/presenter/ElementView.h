@@ -174,8 +174,8 @@ private:
     QWidget* widget_;
     QPointer<ElementView> parentView_;
     std::vector<Child> children_;
-    // The content a content presenter replaced last, hidden and detached; its element is held
-    // only by its own view, so that keeping it never keeps an element alive on its own.
+    // The content a content presenter replaced last, hidden and detached. Only its view holds
+    // the element, and only while something else holds it too (ForgetKeptUnlessHeld).
     struct Kept {
         std::weak_ptr<ui::UIElement> element;
         QPointer<QWidget> widget;

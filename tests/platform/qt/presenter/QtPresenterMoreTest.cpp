@@ -407,12 +407,17 @@ TEST_F(QtPresenterMoreTest, ContentThatComesBackGetsItsWidgetBackAsTheElementIsN
     ring->Height(32);
     ring->IsActive(true);
     auto label = Text("first", "Label");
-    presenter->Content(BoxValue(ring));
+    presenter->Content(BoxValue(Text("passing", "Passing")));
     QWidget* root = Show(stack);
     const auto settle = [] {
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
+    const QPointer<QWidget> passing = Named<QWidget>(root, "Passing");
+    ASSERT_TRUE(passing);
+    presenter->Content(BoxValue(ring));
+    settle();
+    EXPECT_FALSE(passing) << "content that nobody else holds can never come back, yet its widget waits";
     const QPointer<QWidget> spinner = Named<QWidget>(root, "Ring");
     ASSERT_TRUE(spinner);
     EXPECT_TRUE(spinner->isVisibleTo(root));
