@@ -3,8 +3,8 @@
 // shown, the zoom text, the page theme, and whether the page has loaded and has media. It picks
 // the mobile agent per site, opens the start page for "about:home", offers the tab's bridge
 // object as "TaskHandler" at every navigation start, and after every completed navigation
-// applies the zoom, injects the package scripts (read once per process) and replaces a not-found or unreachable page
-// by a built-in error page.
+// applies the zoom, injects the package scripts (read once per process) and replaces a
+// not-found or unreachable page by a built-in error page.
 //
 // Always held by a shared_ptr (Create): the web view's handlers, the bridge's messages and the
 // asynchronous steps reach the wrapper through weak references, so a tab closed while one of
