@@ -669,13 +669,20 @@ private:
   document.addEventListener('DOMContentLoaded', function() { milestone('domContentLoaded'); });
   function connect() {
     if (typeof qt === 'undefined' || !qt.webChannelTransport) { setTimeout(connect, 5); return; }
-    new QWebChannel(qt.webChannelTransport, function(channel) {
+    var client = new QWebChannel(qt.webChannelTransport, function(channel) {
       state.bridge = channel.objects.brivelBridge;
       var pending = state.queue; state.queue = [];
       pending.forEach(function(c) {
         if (c[0] === '') state.bridge.milestone(c[1]); else state.bridge.invoke(c[0], c[1], c[2]);
       });
     });
+    // The page's channel answers through the transport of the page's current document, so a reply
+    // to the document before may arrive here: a reply nobody here waits for is dropped. (Replies
+    // to the same number carry the same kind of data: the init's objects, or nothing for a call.)
+    var handle = client.handleResponse;
+    client.handleResponse = function(message) {
+      if (typeof client.execCallbacks[message.id] === 'function') handle(message);
+    };
   }
   connect();
 })();

@@ -459,6 +459,35 @@ TEST_F(QtWebEngineTest, ExposedObjectHearsThePagesFirstScript) {
     EXPECT_EQ(object->received, std::vector<std::string>{"x"});
 }
 
+// The page's channel answers through the current document's transport: the previous document's
+// late replies arrive here and must neither throw in the page nor break its bridge.
+TEST_F(QtWebEngineTest, ALateReplyForThePreviousDocumentLeavesTheBridgeWorking) {
+    brivel::testing::LoopbackServer server;
+    server.Routes().set_keep_alive_max_count(1);
+    server.Routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><body>page</body></html>", "text/html");
+    });
+    server.Start();
+    auto object = std::make_shared<ObjectStub>();
+    view_->AddWebAllowedObject("TaskHandler", object);
+    EXPECT_TRUE(Load(server.At("/page")).IsSuccess);
+    bool failed = true;
+    // The bridge is connected once a call made now arrives.
+    Eval("TaskHandler.sendData('ready')", failed);
+    ASSERT_TRUE(PumpUntil([&] { return !object->received.empty(); }, 20));
+    for (const char* id : {"0", "1", "57"}) {
+        SCOPED_TRACE(id);
+        const std::string reply = std::string("JSON.stringify({type: 10, id: ") + id + ", data: null})";
+        EXPECT_EQ(Eval("try { qt.webChannelTransport.onmessage({data: " + reply + "}); 'kept' } catch (e) { String(e) }",
+                       failed)
+                      .value_or("?"),
+                  "kept");
+    }
+    Eval("TaskHandler.sendData('after')", failed);
+    EXPECT_TRUE(PumpUntil([&] { return object->received.size() == 2; }, 20));
+    EXPECT_EQ(object->received, (std::vector<std::string>{"ready", "after"}));
+}
+
 TEST_F(QtWebEngineTest, SubFramesCannotReachExposedObjects) {
     brivel::testing::LoopbackServer server;
     server.Routes().set_keep_alive_max_count(1);
