@@ -78,14 +78,18 @@ void Item::Title(std::string value) {
     OnPropertyChanged("Title");
 }
 
+std::optional<core::Uri> Item::FaviconSource() const {
+    if (const auto tab = PivotItem())
+        if (const auto& core = tab->WebViewCore())
+            if (const auto& view = core->WebView())
+                if (const auto page = view->Source()) return IconFor(*page);
+    return std::nullopt;
+}
+
 std::shared_ptr<ui::Image> Item::Favicon() const {
     auto image = ui::Make<ui::Image>();
     auto bitmap = ui::Make<ui::BitmapImage>();
-    std::optional<core::Uri> page;
-    if (const auto tab = PivotItem())
-        if (const auto& core = tab->WebViewCore())
-            if (const auto& view = core->WebView()) page = view->Source();
-    if (page) bitmap->UriSource(IconFor(*page));
+    if (auto source = FaviconSource()) bitmap->UriSource(std::move(source));
     image->Source(bitmap);
     return image;
 }

@@ -32,6 +32,8 @@ public:
     // A new image on every read: the site's "/favicon.ico" (on the page's own scheme) for web
     // pages, the built-in icon for built-in pages in the identity form, no icon otherwise.
     std::shared_ptr<platform::ui::Image> Favicon() const;
+    // The address Favicon() shows, none when it shows no icon.
+    std::optional<platform::core::Uri> FaviconSource() const;
 
     // The tab that owns this entry. Held weakly: the tab holds its entry, so a strong reference
     // back would keep both alive for ever. Null once the tab is gone.

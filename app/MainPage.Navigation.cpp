@@ -173,7 +173,13 @@ void MainPage::CheckNavHistory() {
     ForwardButton->IsEnabled(currentWebView->CanGoForward());
     const auto tab = PivotMain->SelectedWebViewItem();
     if (!tab || !tab->WebViewCore()->IsPageLoaded) return;
-    SiteInfoPresenter->Content(ui::BoxValue(tab->ListViewItem()->Favicon()));
+    const auto& item = tab->ListViewItem();
+    auto source = item->FaviconSource();
+    if (!siteIcon_ || source != siteIconSource_) {
+        siteIcon_ = item->Favicon();
+        siteIconSource_ = std::move(source);
+    }
+    SiteInfoPresenter->Content(ui::BoxValue(siteIcon_));
     if (loadingRing_) loadingRing_->IsActive(false);
 }
 

@@ -467,6 +467,10 @@ private:
     // The ring the site icon's place shows while the selected tab loads: one for the window's
     // life (the desktop presenter keeps its widget between loads), active only while shown.
     std::shared_ptr<platform::ui::ProgressRing> loadingRing_;
+    // The site icon shown after the last load, kept while the icon's address stays the same: a
+    // reload or another page of the site neither builds nor fetches it again.
+    std::shared_ptr<platform::ui::Image> siteIcon_;
+    std::optional<platform::core::Uri> siteIconSource_;
     // Whether the window went full screen because a page element did: only then does it leave
     // full screen with the page.
     bool fullScreenForPage_ = false;

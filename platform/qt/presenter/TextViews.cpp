@@ -95,6 +95,9 @@ protected:
     }
     void UnsubscribeOwn() override { UnwatchBitmap(); }
     std::vector<ui::ElementPtr> DesiredChildren() const override { return {}; }
+    // An image that comes back (the site icon after each load) shows its picture without
+    // fetching it again.
+    bool Keepable() const override { return true; }
 
 private:
     void UnwatchBitmap() {
@@ -116,7 +119,12 @@ private:
         std::weak_ptr<ui::BitmapImage> weak = bitmap_;
         LoadImage(*uri, this, [this, generation, weak](const QImage& picture, const std::string& error) {
             auto bitmap = weak.lock();
-            if (!bitmap || Detached() || generation != generation_) return;
+            if (!bitmap || generation != generation_) return;
+            // Kept while it loaded: it loads again when it is back.
+            if (Detached()) {
+                loadedBitmap_ = nullptr;
+                return;
+            }
             if (picture.isNull()) {
                 bitmap->NotifyFailed(error);
                 return;

@@ -775,6 +775,62 @@ TEST_F(QtPresenterMoreTest, ImagesLoadFromTheDataFolderOnly) {
     EXPECT_EQ(opened, 1);
 }
 
+// The site icon and the ring take turns at every page load: the icon comes back with its
+// picture, read once, also when it went before its picture had arrived.
+TEST_F(QtPresenterMoreTest, AnImageThatComesBackShowsItsPictureWithoutLoadingItAgain) {
+    const auto local = platform::storage::ApplicationData::Current().LocalFolder().FileSystemPath();
+    std::filesystem::create_directories(local);
+    QImage picture(12, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QString::fromStdString((local / "kept.png").string()), "PNG"));
+
+    auto stack = Make<StackPanel>();
+    auto presenter = Make<ContentPresenter>();
+    stack->AppendChild(presenter);
+    auto ring = Make<ProgressRing>();
+    ring->IsActive(true);
+    auto image = Make<Image>();
+    image->Name("Icon");
+    auto bitmap = Make<BitmapImage>();
+    int opened = 0;
+    bitmap->ImageOpened += [&](BitmapImage&, RoutedEventArgs&) { ++opened; };
+    bitmap->UriSource(platform::core::Uri("ms-appdata:///local/kept.png"));
+    image->Source(bitmap);
+    presenter->Content(BoxValue(ring));
+    QWidget* root = Show(stack);
+    const auto settle = [&](auto done, int milliseconds = 5000) {
+        return QTest::qWaitFor(
+            [&] {
+                RunUntilIdle();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return done();
+            },
+            milliseconds);
+    };
+
+    // Away before its picture arrived: it loads when it is back.
+    presenter->Content(BoxValue(image));
+    presenter->Content(BoxValue(ring));
+    RunUntilIdle();
+    presenter->Content(BoxValue(image));
+    ASSERT_TRUE(settle([&] { return opened == 1; }));
+    const QPointer<QLabel> label = Named<QLabel>(root, "Icon");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->pixmap().size(), QSize(12, 8));
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        presenter->Content(BoxValue(ring));
+        RunUntilIdle();
+        presenter->Content(BoxValue(image));
+        EXPECT_FALSE(settle([&] { return opened > 1; }, 300)) << "the picture was read again";
+        EXPECT_EQ(Named<QLabel>(root, "Icon"), label.data());
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->isVisibleTo(root));
+        EXPECT_EQ(label->pixmap().size(), QSize(12, 8));
+    }
+}
+
 TEST_F(QtPresenterMoreTest, APageFullScreenLeavesTheWindowToTheProgram) {
     auto grid = Make<Grid>();
     auto view = Make<platform::web::WebView>();
