@@ -167,17 +167,6 @@ private:
     std::optional<StorageFile> file_;
 };
 
-// Goes on once the thread has run the work queued before: the page's scripts then follow all
-// that the completion's other handlers do, also when no file has to be read first.
-struct AfterQueuedWork {
-    std::shared_ptr<platform::core::ExecutionContext> context = platform::core::ExecutionContext::Current();
-    bool await_ready() const noexcept { return !context; }
-    bool await_suspend(std::coroutine_handle<> handle) const {
-        return context->Post([handle] { handle.resume(); });
-    }
-    void await_resume() const noexcept {}
-};
-
 // The wrapper and the view a navigation-completed run works on, while both live.
 struct Alive {
     std::shared_ptr<WebViewCore> core;
@@ -324,7 +313,9 @@ FireAndForget WebViewCore::_webView_NavigationCompleted(web::WebView& sender,
     SupportsBrivelTheme = false;
     if (uri) URL = uri;
 
-    AfterQueuedWork afterHandlers;
+    // The page's scripts follow all that the completion's other handlers do, also when no file
+    // has to be read first.
+    platform::core::ResumeFromQueue afterHandlers{.poolWithoutContext = false};
     co_await afterHandlers;
 
     // A package file that cannot be got or read escapes from here and ends the run. Once both

@@ -41,24 +41,13 @@ bool IsApplicationAddress(const core::Uri& uri) {
     return scheme == "ms-appx" || scheme == "ms-appx-web" || scheme == "ms-appdata";
 }
 
-// Always suspends; resumes from the calling context's queue (a pool thread where there is none).
-struct ResumeLater {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) const {
-        if (auto context = core::ExecutionContext::Current(); context && context->Post([handle] { handle.resume(); }))
-            return;
-        core::ThreadPool::RunAsync([handle] { handle.resume(); });
-    }
-    void await_resume() const noexcept {}
-};
-
 }  // namespace
 
 // Resumes on the starting view's dispatcher (the awaits come back to their context), so the
 // completion is raised there.
 core::FireAndForget LoadedImageSurface::Load(std::weak_ptr<LoadedImageSurface> weak, core::Uri uri) {
     // Completion is never reported within StartLoadFromUri, whatever the address.
-    co_await ResumeLater{};
+    co_await core::ResumeFromQueue{};
     LoadedImageSourceLoadStatus status = LoadedImageSourceLoadStatus::NetworkError;
     ui::Size size;
     // Nothing is fetched from the network here.
