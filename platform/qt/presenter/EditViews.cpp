@@ -17,7 +17,7 @@ namespace platform::qt::presenter {
 
 namespace {
 
-constexpr int EditorMinimumCharacters = 36;
+constexpr int EditorMinimumCharacters = 35;
 
 class TextBoxView final : public ElementView {
 public:

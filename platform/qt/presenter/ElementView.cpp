@@ -346,6 +346,13 @@ void ElementView::OnProperty(const ui::DependencyProperty& property) {
 // Size, margins, enabled and visibility, the same for every kind of element.
 void ElementView::ApplyCommon() {
     if (auto* framework = As<ui::FrameworkElement>(); framework && TakesSize()) {
+        // Where the margin is the widget's own (contents margins), a set size is the element's
+        // inside its margin, as in a layout slot: the widget is that much larger.
+        ui::Thickness around;
+        if (TakesMargins()) around = framework->Margin();
+        const auto withMargin = [](double size, double first, double second) {
+            return size > 0 ? size + std::max(first, 0.0) + std::max(second, 0.0) : size;
+        };
         // A size of 0 is none at all (a caption row the window system draws itself); only an
         // unset size follows the content.
         const double width = framework->Width();
@@ -353,14 +360,14 @@ void ElementView::ApplyCommon() {
             widget_->setMinimumWidth(MinimumWidth());
             widget_->setMaximumWidth(QWIDGETSIZE_MAX);
         } else {
-            widget_->setFixedWidth(static_cast<int>(std::lround(width)));
+            widget_->setFixedWidth(static_cast<int>(std::lround(withMargin(width, around.Left, around.Right))));
         }
         const double height = framework->Height();
         if (std::isnan(height) || height < 0) {
             widget_->setMinimumHeight(0);
             widget_->setMaximumHeight(QWIDGETSIZE_MAX);
         } else {
-            widget_->setFixedHeight(static_cast<int>(std::lround(height)));
+            widget_->setFixedHeight(static_cast<int>(std::lround(withMargin(height, around.Top, around.Bottom))));
         }
         if (TakesMargins()) {
             const ui::Thickness margin = framework->Margin();

@@ -678,6 +678,39 @@ TEST_F(QtPresenterMoreTest, PivotTabsGoWhereThePivotLeavesRoom) {
     EXPECT_EQ(tabs->shape(), QTabBar::RoundedSouth);
 }
 
+// A set size is the element's own, inside its margin: the margin adds to the room it takes,
+// and its content keeps the whole size (the site icon's ring beside the address box).
+TEST_F(QtPresenterMoreTest, AMarginGoesAroundASetSizeNotIntoIt) {
+    auto grid = Make<Grid>();
+    grid->ColumnDefinitions().Append(std::make_shared<ColumnDefinition>(GridLength::Auto()));
+    grid->ColumnDefinitions().Append(std::make_shared<ColumnDefinition>(GridLength::Star()));
+    auto presenter = Make<ContentPresenter>();
+    presenter->Width(32);
+    presenter->Height(32);
+    presenter->Margin({4, 2, 6, 0});
+    presenter->VerticalAlignment(VerticalAlignment::Top);
+    presenter->HorizontalAlignment(HorizontalAlignment::Left);
+    auto ring = Make<ProgressRing>();
+    ring->Name("Ring");
+    ring->Width(32);
+    ring->Height(32);
+    ring->IsActive(true);
+    presenter->Content(BoxValue(ring));
+    auto beside = Text("beside", "Beside");
+    Grid::SetColumn(beside, 1);
+    grid->AppendChild(presenter);
+    grid->AppendChild(beside);
+
+    QWidget* root = Show(grid);
+    QApplication::processEvents();
+    auto* spinner = Named<QWidget>(root, "Ring");
+    auto* label = Named<QLabel>(root, "Beside");
+    ASSERT_TRUE(spinner && label);
+    const QRect shown(spinner->mapTo(root, QPoint(0, 0)), spinner->size());
+    EXPECT_EQ(shown, QRect(4, 2, 32, 32));
+    EXPECT_EQ(label->mapTo(root, QPoint(0, 0)).x(), 4 + 32 + 6) << "the next column starts inside the margin";
+}
+
 TEST_F(QtPresenterMoreTest, PopupFloatsAtItsPlaceWhileOpen) {
     auto grid = Make<Grid>();
     grid->RowDefinitions().Append(std::make_shared<RowDefinition>(GridLength::Auto()));
