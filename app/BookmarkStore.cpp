@@ -16,7 +16,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
 #include "platform/core/EventLog.h"
-#include "platform/core/Text.h"
 #include "platform/core/ThreadPool.h"
 #include "platform/storage/ApplicationData.h"
 #include "platform/storage/FileIO.h"
@@ -120,64 +119,20 @@ std::string Describe(const std::exception_ptr& failure) {
 
 bool SameTexts(const Bookmark& a, const Bookmark& b) { return a.SiteURL == b.SiteURL && a.Title == b.Title; }
 
-// One text as a JSON string, exactly as the JSON library writes it: the text as it is, with
-// '"', '\\' and control characters escaped. Written straight into the output, since a list of
-// thousands is written on every change; only a text that is not valid UTF-8 goes through the
-// library, which writes each invalid sequence as U+FFFD.
-void AppendText(std::string& out, const std::optional<std::string>& value) {
-    if (!value) {
-        out += "null";
-        return;
-    }
-    if (!platform::core::IsValidUtf8(*value)) {
-        out += nlohmann::json(*value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        return;
-    }
-    static constexpr char Hex[] = "0123456789abcdef";
-    const std::string& text = *value;
-    out += '"';
-    std::size_t plain = 0;  // where the run of text written as it is began
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text, plain, i - plain);
-        plain = i + 1;
-        out += '\\';
-        switch (c) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '\b': out += 'b'; break;
-            case '\f': out += 'f'; break;
-            case '\n': out += 'n'; break;
-            case '\r': out += 'r'; break;
-            case '\t': out += 't'; break;
-            default:
-                out += "u00";
-                out += Hex[byte >> 4];
-                out += Hex[byte & 0xF];
-        }
-    }
-    out.append(text, plain);
-    out += '"';
-}
-
-// Sized for the usual entry, so that a list is written into one allocation.
-std::size_t EntrySize(const Bookmark& entry) {
-    return 28 + (entry.SiteURL ? entry.SiteURL->size() : 4) + (entry.Title ? entry.Title->size() : 4);
-}
-
-// Appends the entries to the text of an array without its closing bracket.
-void AppendEntries(std::string& out, BookmarkList::const_iterator begin, BookmarkList::const_iterator end) {
+// The entries as the text of a JSON array, as the JSON library writes it (an invalid UTF-8
+// sequence becomes U+FFFD).
+std::string ArrayText(BookmarkList::const_iterator begin, BookmarkList::const_iterator end) {
+    using Json = nlohmann::ordered_json;
+    const auto text = [](const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); };
+    Json array = Json::array();
     for (auto entry = begin; entry != end; ++entry) {
         if (!*entry) continue;
-        if (out.size() > 1) out += ',';
-        out += "{\"SiteURL\":";
-        AppendText(out, (*entry)->SiteURL);
-        out += ",\"Title\":";
-        AppendText(out, (*entry)->Title);
-        out += '}';
+        Json object = Json::object();
+        object["SiteURL"] = text((*entry)->SiteURL);
+        object["Title"] = text((*entry)->Title);
+        array.push_back(std::move(object));
     }
+    return array.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // The last text of the file that this process read or wrote, and its list. A change finds the
@@ -222,22 +177,19 @@ std::string TextToWrite(const BookmarkList& list) {
     auto& known = Known();
     std::unique_lock lock(known.mutex);
     const std::size_t kept = known.list.size();
-    if (known.written && list.size() >= kept && std::equal(known.list.begin(), known.list.end(), list.begin())) {
-        std::string text;
-        std::size_t size = known.text.size();
-        for (auto entry = list.begin() + static_cast<std::ptrdiff_t>(kept); entry != list.end(); ++entry)
-            if (*entry) size += EntrySize(**entry);
-        text.reserve(size);
-        text.append(known.text, 0, known.text.size() - 1);
+    if (!known.written || list.size() < kept || !std::equal(known.list.begin(), known.list.end(), list.begin())) {
         lock.unlock();
-        AppendEntries(text, list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
-        text += ']';
-        return text;
+        return BookmarkStore::Serialize(list);
     }
+    std::string text = known.text;
     lock.unlock();
-    return BookmarkStore::Serialize(list);
+    const std::string added = ArrayText(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+    if (added.size() <= 2) return text;  // "[]": nothing new
+    text.pop_back();  // the closing bracket
+    if (text.size() > 1) text += ',';
+    text.append(added, 1);
+    return text;
 }
-
 
 IAsyncAction WriteList(StorageFolder folder, const BookmarkList& list) {
     // Opened, not created: a missing file here means someone removed it under us.
@@ -486,17 +438,7 @@ IAsyncOperation<BookmarkList> BookmarkStore::RemoveEntryAsync(std::size_t index,
     });
 }
 
-std::string BookmarkStore::Serialize(const BookmarkList& list) {
-    std::size_t size = 2;
-    for (const auto& entry : list)
-        if (entry) size += EntrySize(*entry);
-    std::string out;
-    out.reserve(size);
-    out += '[';
-    AppendEntries(out, list.begin(), list.end());
-    out += ']';
-    return out;
-}
+std::string BookmarkStore::Serialize(const BookmarkList& list) { return ArrayText(list.begin(), list.end()); }
 
 std::optional<BookmarkList> BookmarkStore::Parse(std::string_view text) {
     ListReader reader;
