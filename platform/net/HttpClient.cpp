@@ -77,8 +77,6 @@ const CurlLibrary& Curl() {
     return curl;
 }
 
-void EnsureCurlInitialised() { (void)Curl(); }
-
 // The extra trust of SetAdditionalTrustedCertificate: the system's bundle and the extra
 // certificates in one PEM text, because a CA blob takes the place of the bundle file.
 std::mutex trustMutex;
@@ -276,7 +274,6 @@ void Set(CURL* easy, CURLoption option, T value) {
 }
 
 std::shared_ptr<HttpResponseMessage> Perform(Transfer& transfer) {
-    EnsureCurlInitialised();
     // Declared before the handle so that they outlive it.
     char errorText[CURL_ERROR_SIZE] = {};
     CurlList headerList;
@@ -394,7 +391,6 @@ void SetAdditionalTrustedCertificate(const std::string& pemPath) {
         if (!pem) throw core::HResultError(core::E_FileNotFound, "cannot read " + pemPath);
         if (pem->find("-----BEGIN CERTIFICATE-----") == std::string::npos)
             throw core::HResultError(core::E_InvalidArg, pemPath + " holds no certificate");
-        EnsureCurlInitialised();
         trust = std::make_shared<const std::string>(SystemCaBundle() + "\n" + *pem);
     }
     std::lock_guard lock(trustMutex);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/app/Application.h"
@@ -238,6 +239,15 @@ struct Descriptor {
     }
 };
 
+// The address of a socket at `path`; none for a path too long for one.
+std::optional<sockaddr_un> SocketAddress(const std::string& path) {
+    sockaddr_un address{};
+    if (path.empty() || path.size() >= sizeof address.sun_path) return std::nullopt;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return address;
+}
+
 void SetTimeout(int fd, int option, std::chrono::milliseconds timeout) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
     timeval value{};
@@ -252,15 +262,13 @@ void SetTimeout(int fd, int option, std::chrono::milliseconds timeout) {
 // or of its web engine. The running instance's QLocalServer is a stream socket at this path.
 QtApplication::HandOver QtApplication::HandToRunningInstance(const std::vector<std::string>& arguments,
                                                              const std::string& socketPath) {
-    sockaddr_un address{};
-    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) return {HandOver::Outcome::NoInstance, {}};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
+    const auto address = SocketAddress(socketPath);
+    if (!address) return {HandOver::Outcome::NoInstance, {}};
     Descriptor socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
     if (socket.fd < 0) return {HandOver::Outcome::NoInstance, {}};
     // A connect waits (as long as this) only while the instance's queue of starts is full.
     SetTimeout(socket.fd, SO_SNDTIMEO, std::chrono::seconds(1));
-    if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
         return {HandOver::Outcome::NoInstance, {}};
     const auto sent = app::WithAbsolutePaths(arguments);
     if (auto why = message::WhyNotSendable(sent); !why.empty()) return {HandOver::Outcome::Refused, why};
@@ -289,15 +297,13 @@ QtApplication::HandOver QtApplication::HandToRunningInstance(const std::vector<s
 }
 
 int QtApplication::ClaimInstanceSocket(const std::string& socketPath) {
-    sockaddr_un address{};
-    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) return -1;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
-    const auto* name = reinterpret_cast<const sockaddr*>(&address);
+    const auto address = SocketAddress(socketPath);
+    if (!address) return -1;
+    const auto* name = reinterpret_cast<const sockaddr*>(&*address);
     for (int attempt = 0; attempt < 2; ++attempt) {
         Descriptor socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
         if (socket.fd < 0) return -1;
-        if (::bind(socket.fd, name, sizeof address) == 0) {
+        if (::bind(socket.fd, name, sizeof *address) == 0) {
             // The folder is the user's alone already; the socket is too.
             (void)::chmod(socketPath.c_str(), 0600);
             if (::listen(socket.fd, SOMAXCONN) != 0) return -1;
@@ -306,7 +312,7 @@ int QtApplication::ClaimInstanceSocket(const std::string& socketPath) {
         if (errno != EADDRINUSE || attempt > 0) return -1;
         // Someone answers there: another instance runs. Nobody: a crashed one left its socket.
         Descriptor probe{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
-        if (probe.fd < 0 || ::connect(probe.fd, name, sizeof address) == 0 || errno != ECONNREFUSED) return -1;
+        if (probe.fd < 0 || ::connect(probe.fd, name, sizeof *address) == 0 || errno != ECONNREFUSED) return -1;
         struct stat info {};
         if (::lstat(socketPath.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || ::unlink(socketPath.c_str()) != 0)
             return -1;

@@ -348,8 +348,7 @@ void ElementView::ApplyCommon() {
     if (auto* framework = As<ui::FrameworkElement>(); framework && TakesSize()) {
         // Where the margin is the widget's own (contents margins), a set size is the element's
         // inside its margin, as in a layout slot: the widget is that much larger.
-        ui::Thickness around;
-        if (TakesMargins()) around = framework->Margin();
+        const ui::Thickness margin = TakesMargins() ? framework->Margin() : ui::Thickness{};
         const auto withMargin = [](double size, double first, double second) {
             return size > 0 ? size + std::max(first, 0.0) + std::max(second, 0.0) : size;
         };
@@ -360,17 +359,16 @@ void ElementView::ApplyCommon() {
             widget_->setMinimumWidth(MinimumWidth());
             widget_->setMaximumWidth(QWIDGETSIZE_MAX);
         } else {
-            widget_->setFixedWidth(static_cast<int>(std::lround(withMargin(width, around.Left, around.Right))));
+            widget_->setFixedWidth(static_cast<int>(std::lround(withMargin(width, margin.Left, margin.Right))));
         }
         const double height = framework->Height();
         if (std::isnan(height) || height < 0) {
             widget_->setMinimumHeight(0);
             widget_->setMaximumHeight(QWIDGETSIZE_MAX);
         } else {
-            widget_->setFixedHeight(static_cast<int>(std::lround(withMargin(height, around.Top, around.Bottom))));
+            widget_->setFixedHeight(static_cast<int>(std::lround(withMargin(height, margin.Top, margin.Bottom))));
         }
         if (TakesMargins()) {
-            const ui::Thickness margin = framework->Margin();
             ui::Thickness padding;
             if (auto* control = As<ui::Control>()) padding = control->Padding();
             if (auto* presenter = As<ui::ContentPresenter>()) padding = presenter->Padding();
