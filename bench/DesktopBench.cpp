@@ -205,6 +205,24 @@ struct Command {
     std::vector<char*> argv, envp;
 };
 
+// Starts `command` in a process group of its own, in `home`, with the given standard input and
+// output and its standard error appended to `errorLog`; -1 when it could not be started.
+pid_t Spawn(Command& command, const std::string& home, int input, int output, const std::string& errorLog) {
+    const pid_t pid = ::fork();
+    if (pid != 0) {
+        if (pid > 0) ::setpgid(pid, pid);
+        return pid;
+    }
+    ::setpgid(0, 0);
+    ::dup2(input, STDIN_FILENO);
+    ::dup2(output, STDOUT_FILENO);
+    const int err = ::open(errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (err >= 0) ::dup2(err, STDERR_FILENO);
+    if (::chdir(home.c_str()) != 0) ::_exit(126);
+    ::execve(command.argv[0], command.argv.data(), command.envp.data());
+    ::_exit(127);
+}
+
 // One program run: its standard input and output on pipes, each output line stamped as it
 // arrives; in a process group of its own, so that its engine processes can be ended with it.
 class Child {
@@ -212,26 +230,11 @@ public:
     Child(const std::string& program, const std::vector<std::string>& arguments, const Sandbox& sandbox,
           const std::string& errorLog) {
         Command command(program, arguments, sandbox);
-        auto& argv = command.argv;
-        auto& envp = command.envp;
-        const std::string home = (sandbox.Root() / "home").string();
-
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("no pipes");
         started_ = Clock::now();
-        pid_ = ::fork();
+        pid_ = Spawn(command, (sandbox.Root() / "home").string(), in[0], out[1], errorLog);
         if (pid_ < 0) throw std::runtime_error("fork failed");
-        if (pid_ == 0) {
-            ::setpgid(0, 0);
-            ::dup2(in[0], STDIN_FILENO);
-            ::dup2(out[1], STDOUT_FILENO);
-            const int err = ::open(errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-            if (err >= 0) ::dup2(err, STDERR_FILENO);
-            if (::chdir(home.c_str()) != 0) ::_exit(126);
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
-        }
-        ::setpgid(pid_, pid_);
         group_ = pid_;
         Track(group_, true);
         ::close(in[0]);
@@ -365,23 +368,37 @@ struct TreeMemory {
     int processes = 0;
 };
 
-// The proportional set size of a process and all its descendants.
-TreeMemory TreePss(pid_t root) {
-    std::multimap<pid_t, pid_t> children;
+// Every process's parent and process group, from /proc.
+struct ProcessEntry {
+    pid_t pid = 0, parent = 0, group = 0;
+    bool zombie = false;
+};
+
+std::vector<ProcessEntry> Processes() {
+    std::vector<ProcessEntry> processes;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const auto name = entry.path().filename().string();
         if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); }))
             continue;
         std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
         const auto close = text.rfind(')');
         if (close == std::string::npos) continue;
         std::istringstream rest(text.substr(close + 1));
         std::string state;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        children.emplace(parent, std::stoi(name));
+        ProcessEntry process;
+        rest >> state >> process.parent >> process.group;
+        process.pid = std::stoi(name);
+        process.zombie = state == "Z";
+        processes.push_back(process);
     }
+    return processes;
+}
+
+// The proportional set size of a process and all its descendants.
+TreeMemory TreePss(pid_t root) {
+    std::multimap<pid_t, pid_t> children;
+    for (const auto& process : Processes()) children.emplace(process.parent, process.pid);
     TreeMemory total;
     std::vector<pid_t> pending{root};
     while (!pending.empty()) {
@@ -401,22 +418,10 @@ TreeMemory TreePss(pid_t root) {
 
 // The processes in a process group.
 int GroupSize(pid_t group) {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const auto name = entry.path().filename().string();
-        if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); }))
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const auto close = text.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(text.substr(close + 1));
-        std::string state;
-        pid_t parent = 0, processGroup = 0;
-        rest >> state >> parent >> processGroup;
-        if (processGroup == group && state != "Z") ++count;
-    }
-    return count;
+    const auto processes = Processes();
+    return static_cast<int>(std::count_if(processes.begin(), processes.end(), [group](const ProcessEntry& process) {
+        return process.group == group && !process.zombie;
+    }));
 }
 
 // A second start while the program runs, handing its address over.
@@ -588,24 +593,13 @@ private:
     // in that group once it has ended was left behind by it (and is ended then).
     std::optional<LaterStart> RunLater(const Sandbox& sandbox, const std::string& address) {
         Command command(options_.brivel, {address}, sandbox);
-        auto& argv = command.argv;
-        auto& envp = command.envp;
-        const std::string home = (sandbox.Root() / "home").string();
-        const std::string errors = (sandbox.Root() / "later-stderr.log").string();
+        const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (null < 0) return std::nullopt;
         const auto started = Clock::now();
-        const pid_t pid = ::fork();
+        const pid_t pid = Spawn(command, (sandbox.Root() / "home").string(), null, null,
+                                (sandbox.Root() / "later-stderr.log").string());
+        ::close(null);
         if (pid < 0) return std::nullopt;
-        if (pid == 0) {
-            ::setpgid(0, 0);
-            const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-            const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-            if (null >= 0) ::dup2(null, STDIN_FILENO), ::dup2(null, STDOUT_FILENO);
-            if (err >= 0) ::dup2(err, STDERR_FILENO);
-            if (::chdir(home.c_str()) != 0) ::_exit(126);
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
-        }
-        ::setpgid(pid, pid);
         Track(pid, true);
         int status = 0;
         rusage usage{};
